@@ -1,0 +1,24 @@
+#include "rclcpp/executors.hpp"
+
+namespace rclcpp
+{
+
+void spin(rclcpp::node_interfaces::NodeBaseInterface::SharedPtr node_ptr)
+{
+  rclcpp::executors::SingleThreadedExecutor executor;
+  executor.add_node(node_ptr);
+  executor.spin();
+  executor.remove_node(node_ptr);
+}
+
+void spin(rclcpp::Node::SharedPtr node_ptr) { spin(node_ptr->get_node_base_interface()); }
+
+void spin_some(rclcpp::node_interfaces::NodeBaseInterface::SharedPtr node_ptr)
+{
+  rclcpp::executors::SingleThreadedExecutor executor;
+  executor.spin_node_some(node_ptr);
+}
+
+void spin_some(rclcpp::Node::SharedPtr node_ptr) { spin_some(node_ptr->get_node_base_interface()); }
+
+}  // namespace rclcpp
