@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the whole workspace with a sanitizer in folders of its own (build-KIND/, install-KIND/,
+# log-KIND/) and runs every test; the last line is "N passed, M failed", as for scripts/test.sh.
+# Usage: scripts/sanitize.sh asan|tsan
+#   asan: AddressSanitizer with UndefinedBehaviorSanitizer (and LeakSanitizer)
+#   tsan: ThreadSanitizer
+# MAKEFLAGS (default -j4) and SANITIZE_WORKERS (colcon's parallel workers, default 2) set the load.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts_dir="$PWD/scripts"
+
+kind="${1:-}"
+case "$kind" in
+  asan)
+    sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+    # Eigen turns its aligned allocator on by itself when it sees __SANITIZE_ADDRESS__, while
+    # Debian's PCL was built with plain malloc: an Eigen-aligned object made on one side and freed
+    # on the other corrupts the heap. Keep Eigen's glibc choice so both sides agree.
+    sanitize_flags+=" -DEIGEN_MALLOC_ALREADY_ALIGNED=1"
+    # Debian's PCL allocates point clouds inside its uninstrumented feature estimators (e.g.
+    # MomentOfInertiaEstimation::compute) through Eigen's aligned new, which is plain malloc there;
+    # the shared_ptr instantiated in our code frees them with operator delete. Harmless with glibc
+    # and not ours to change, but ASan would stop at the first one.
+    export ASAN_OPTIONS="alloc_dealloc_mismatch=0:detect_stack_use_after_return=1:strict_init_order=1"
+    # A UB finding fails the test that triggers it, with the stack that led there.
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    ;;
+  tsan)
+    sanitize_flags="-fsanitize=thread"
+    # Races inside uninstrumented libraries (see the file for each reason).
+    export TSAN_OPTIONS="suppressions=$scripts_dir/tsan.supp:second_deadlock_stack=1:print_suppressions=0"
+    ;;
+  *)
+    echo "usage: $0 asan|tsan" >&2
+    exit 2
+    ;;
+esac
+# Readable stacks at a cost tests still bear.
+sanitize_flags+=" -fno-omit-frame-pointer -O1 -g"
+
+./scripts/install_deps.sh || { echo "0 passed, 1 failed"; exit 1; }
+
+export MAKEFLAGS="${MAKEFLAGS:--j4}"
+unset ROS_DISTRO
+colcon_args=(--base-paths src platform)
+folders=(--build-base "build-$kind" --install-base "install-$kind")
+workers="${SANITIZE_WORKERS:-2}"
+
+if ! colcon --log-base "log-$kind" build "${colcon_args[@]}" "${folders[@]}" \
+  --parallel-workers "$workers" --event-handlers console_direct- console_cohesion+ \
+  --cmake-args -DPython3_EXECUTABLE=/usr/bin/python3 -DCMAKE_BUILD_TYPE=None \
+  "-DCMAKE_C_FLAGS=$sanitize_flags" "-DCMAKE_CXX_FLAGS=$sanitize_flags" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize_flags"; then
+  echo "build failed"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+colcon --log-base "log-$kind" test "${colcon_args[@]}" "${folders[@]}" \
+  --parallel-workers "$workers" --event-handlers console_direct- console_cohesion+ \
+  --return-code-on-test-failure
+test_status=$?
+
+exec ./scripts/test_summary.sh "build-$kind" "$test_status"
