@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <rclcpp/rclcpp.hpp>
+
 #include "trash_pose_detection/detection_node.hpp"
 
 namespace orvanite_demo
@@ -9,8 +11,26 @@ namespace orvanite_demo
 
 namespace
 {
+constexpr char kInterruptedWhileStarting[] = "interrupted while starting the detection node";
+
 // How often the executor is told again to stop: a cancel that comes before spin() starts is lost.
 constexpr auto kCancelRetry = std::chrono::milliseconds(10);
+
+// What `make` returns; when it throws after ROS has shut down (Ctrl-C while a camera waits for
+// its camera info, say), what failed was only the shut-down context, not the scene or the
+// configuration, and the caller is told so.
+template <typename Make>
+auto WhileStarting(Make make)
+{
+  try {
+    return make();
+  } catch (const std::exception &) {
+    if (!rclcpp::ok()) {
+      throw orvanite_scene_sim::Interrupted(kInterruptedWhileStarting);
+    }
+    throw;
+  }
+}
 
 // The node names the generated file; the user edits the shipped one it was made from.
 std::shared_ptr<DetectionNode> StartNode(const ConfigOverlay & overlay)
@@ -29,13 +49,14 @@ DemoSession::DemoSession(
   const orvanite_scene_sim::Scene & scene, const std::filesystem::path & prefix,
   const SessionOptions & options)
 : overlay_(scene, prefix, options.overlay)
-, player_(scene, options.rate_hz)
-, detection_node_(StartNode(overlay_))
+, player_(WhileStarting([&]() { return orvanite_scene_sim::ScenePlayer(scene, options.rate_hz); }))
+, detection_node_(WhileStarting([this]() { return StartNode(overlay_); }))
+, client_(WhileStarting(
+    [this]() { return orvanite_scene_sim::TrashPoseClient(overlay_.service_name()); }))
 , spinner_([this]() {
   detection_node_->executor()->spin();
   spin_ended_.set_value();
 })
-, client_(overlay_.service_name())
 {
 }
 
