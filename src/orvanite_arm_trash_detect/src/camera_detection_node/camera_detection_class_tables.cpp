@@ -5,6 +5,7 @@
 
 #include "camera_detection_node/camera_config.hpp"
 #include "camera_detection_node/camera_detection_node.hpp"
+#include "common/config_ranges.hpp"
 #include "common/logger.hpp"
 #include "common/yaml_config_reader.hpp"
 
@@ -12,60 +13,61 @@ namespace
 {
 using orvanite::ClassConf;
 using orvanite::kClassConfFields;
+using orvanite::YamlConfigReader;
+using orvanite::config_range::kFraction;
+using orvanite::config_range::kLength;
 
-[[noreturn]] void Fail(
-  const std::string & path, const std::string & key, const std::string & reason)
-{
-  throw orvanite::ConfigError(path + ": " + key + ": " + reason);
-}
-
-// The document of `path`; ConfigError naming the file when it cannot be read or parsed.
-YAML::Node LoadFile(const std::string & path) { return orvanite::YamlConfigReader(path).root(); }
+// Extents of the size ranges, m, as the float64 they are stored in.
+constexpr orvanite::ValueRange<double> kExtentRange{kLength.min, kLength.max};
 
 template <typename T>
-T Convert(const YAML::Node & value, const std::string & path, const std::string & key)
+T Convert(const YAML::Node & value, const YamlConfigReader & file, const std::string & key)
 {
   if (!value.IsDefined()) {
-    Fail(path, key, "missing key");
+    file.Fail(key, "missing key");
   }
   try {
     return value.as<T>();
   } catch (const YAML::Exception &) {
-    Fail(path, key, "not a number");
+    file.Fail(key, "not a number");
   }
 }
 
-// All 23 values are read before any is logged, so a missing key logs none of them.
-ClassConf LoadClassConf(const std::string & path)
+// All 23 values are read and checked against `value_range` before any is logged, so a missing
+// or bad key logs none of them.
+ClassConf LoadClassConf(const std::string & path, const orvanite::ValueRange<float> & value_range)
 {
-  const YAML::Node root = LoadFile(path);
+  const YamlConfigReader file(path);
+  const YAML::Node & root = file.root();
   if (!root.IsMap()) {
-    Fail(path, "/", "the root is not a map of class names");
+    file.Fail("/", "the root is not a map of class names");
   }
   ClassConf conf{};
   for (const auto & field : kClassConfFields) {
-    conf.*field.value = Convert<float>(root[field.name], path, field.name);
+    conf.*field.value =
+      file.CheckRange(field.name, Convert<float>(root[field.name], file, field.name), value_range);
   }
   return conf;
 }
 
 // `key`[index] of one size-range entry; surplus items are ignored.
 double ReadRangeItem(
-  const YAML::Node & entry, const std::string & path, const std::string & name, const char * key,
-  std::size_t index)
+  const YAML::Node & entry, const YamlConfigReader & file, const std::string & name,
+  const char * key, std::size_t index)
 {
   const std::string key_path = name + "/" + key;
   const YAML::Node list = entry[key];
   if (!list.IsDefined()) {
-    Fail(path, key_path, "missing key");
+    file.Fail(key_path, "missing key");
   }
   if (!list.IsSequence()) {
-    Fail(path, key_path, "not a list");
+    file.Fail(key_path, "not a list");
   }
   if (index >= list.size()) {
-    Fail(path, key_path, "fewer than three numbers");
+    file.Fail(key_path, "fewer than three numbers");
   }
-  return Convert<double>(list[index], path, key_path + "[" + std::to_string(index) + "]");
+  const std::string item_path = key_path + "[" + std::to_string(index) + "]";
+  return file.CheckRange(item_path, Convert<double>(list[index], file, item_path), kExtentRange);
 }
 }  // namespace
 
@@ -73,7 +75,7 @@ void CameraDetectionNode::initializeClassHeightConf()
 {
   const std::string path = PackageConfigPath("class_height_conf.yaml");
   LOG_DEBUG("cam_{0:d}_class_height_conf_file_path = {1:s}", cam_id_, path);
-  class_height_conf_ = LoadClassConf(path);
+  class_height_conf_ = LoadClassConf(path, kLength);
   // Logged here, not in a helper, so that each line names this loader.
   for (const auto & field : kClassConfFields) {
     LOG_DEBUG(
@@ -84,7 +86,7 @@ void CameraDetectionNode::initializeClassHeightConf()
 
 void CameraDetectionNode::initializeAiConf()
 {
-  ai_conf_ = LoadClassConf(PackageConfigPath("class_conf.yaml"));
+  ai_conf_ = LoadClassConf(PackageConfigPath("class_conf.yaml"), kFraction);
   for (const auto & field : kClassConfFields) {
     LOG_DEBUG(
       std::string("cam_{0:d}_ai_conf_.") + field.name + " = {1:03.2f}", cam_id_,
@@ -96,27 +98,28 @@ void CameraDetectionNode::initializeClassSizeRange()
 {
   const std::string path = PackageConfigPath("class_size_range.yaml");
   LOG_DEBUG("cam_{0:d}_class_size_range_file_path = {1:s}", cam_id_, path);
-  const YAML::Node root = LoadFile(path);
+  const YamlConfigReader file(path);
+  const YAML::Node & root = file.root();
   if (root.IsSequence() && root.size() > 0) {
-    Fail(path, "/", "the root is a list, not a map of class names");
+    file.Fail("/", "the root is a list, not a map of class names");
   }
   if (!root.IsMap()) {
     return;  // an empty document, a null or a plain value names no class
   }
   for (const auto & item : root) {
     if (!item.first.IsScalar()) {
-      Fail(path, "/", "a class name that is not a plain word");
+      file.Fail("/", "a class name that is not a plain word");
     }
     const std::string name = item.first.Scalar();
     if (!item.second.IsMap()) {
-      Fail(path, name, "not a map with min and max");
+      file.Fail(name, "not a map with min and max");
     }
     orvanite::SizeRange range{};
     for (std::size_t i = 0; i < 3; ++i) {
-      range.min[i] = ReadRangeItem(item.second, path, name, "min", i);
+      range.min[i] = ReadRangeItem(item.second, file, name, "min", i);
     }
     for (std::size_t i = 0; i < 3; ++i) {
-      range.max[i] = ReadRangeItem(item.second, path, name, "max", i);
+      range.max[i] = ReadRangeItem(item.second, file, name, "max", i);
     }
     class_size_range_map[name] = range;  // a name given twice keeps its later range
   }
