@@ -109,7 +109,10 @@ TEST(ConfigFiles, NumbersOutsideTheirRangeStopStartUpNamingFileKeyValueAndRange)
      "orvanite_arm_trash_detect/aim_grab_radius: 20 is outside [0.001, 10]"},
     {kServiceFile,
      {{service, "detect_timeout_ms", "-1"}},
-     "orvanite_arm_trash_detect/detect_timeout_ms: -1 is outside [0, 3600000]"},
+     "orvanite_arm_trash_detect/detect_timeout_ms: -1 is outside [1, 3600000]"},
+    {kServiceFile,
+     {{service, "detect_timeout_ms", "0"}},
+     "orvanite_arm_trash_detect/detect_timeout_ms: 0 is outside [1, 3600000]"},
     // The camera.
     {kCameraFile,
      {{camera, "cam_id", "-1"}},

@@ -80,6 +80,9 @@ inline constexpr ValueRange<int> kErosionSize{0, 1000};
 inline constexpr ValueRange<int> kClassId{1, 23};
 // Durations, ms: up to an hour; a negative duration is nonsense.
 inline constexpr ValueRange<int> kDurationMs{0, 3600000};
+// The service's wait for the cameras, ms: at least 1, since with 0 every call ends before a
+// camera could answer and is answered with success and no target.
+inline constexpr ValueRange<int> kDetectTimeoutMs{1, kDurationMs.max};
 // Choice radii, m: above zero, since with 0 no record is ever chosen, up to kLength's 10 m.
 inline constexpr ValueRange<float> kChoiceRadius{0.001f, 10.0f};
 }  // namespace config_range

@@ -58,7 +58,7 @@ DetectionNode::DetectionNode(const std::string & config_path) : now_(SteadyNow),
   namespace range = orvanite::config_range;
   max_grab_radius_ = reader.ReadInRange(kConfigMap, "max_grab_radius", range::kChoiceRadius);
   aim_grab_radius_ = reader.ReadInRange(kConfigMap, "aim_grab_radius", range::kChoiceRadius);
-  detect_timeout_ms_ = reader.ReadInRange(kConfigMap, "detect_timeout_ms", range::kDurationMs);
+  detect_timeout_ms_ = reader.ReadInRange(kConfigMap, "detect_timeout_ms", range::kDetectTimeoutMs);
   const auto node_names = reader.ReadList<std::string>(kConfigMap, "trash_detect_node_array");
 
   cam_num_ = node_names.size();
