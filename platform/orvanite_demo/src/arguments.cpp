@@ -1,45 +1,62 @@
 #include "arguments.hpp"
 
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include <orvanite_arm_trash_detect/common/config_ranges.hpp>
 
 namespace orvanite_demo
 {
 
 namespace
 {
-constexpr int kMaxCalls = 1000;
-constexpr double kMaxGrabRadius = 10.0;      // m, far beyond any arm's reach
-constexpr int kMaxDetectTimeoutMs = 600000;  // ten minutes
+namespace node_range = orvanite::config_range;
+using orvanite::ValueRange;
 
-// The whole text as a decimal integer in min .. max.
-int ParseInt(const std::string & option, const std::string & text, int min, int max)
+constexpr ValueRange<int> kCalls{1, 1000};
+
+std::string BoundText(int value) { return std::to_string(value); }
+
+// The shortest text that reads back as `value`, as the node's range errors show it.
+std::string BoundText(float value)
 {
-  const std::string range =
-    "a whole number in " + std::to_string(min) + " .. " + std::to_string(max);
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof(text), value).ptr);
+}
+
+template <typename T>
+std::string RangeText(const ValueRange<T> & range)
+{
+  return BoundText(range.min) + " .. " + BoundText(range.max);
+}
+
+// The whole text as a decimal integer in `range`.
+int ParseInt(const std::string & option, const std::string & text, const ValueRange<int> & range)
+{
   char * end = nullptr;
   errno = 0;
   const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || value < min || value > max) {
-    throw UsageError(option + " " + text + ": must be " + range);
+  if (text.empty() || *end != '\0' || errno == ERANGE || value < range.min || value > range.max) {
+    throw UsageError(option + " " + text + ": must be a whole number in " + RangeText(range));
   }
   return static_cast<int>(value);
 }
 
-// The whole text as a finite number greater than 0 and at most max.
-double ParsePositive(const std::string & option, const std::string & text, double max)
+// The whole text as a finite number that lies in `range` once read as the node reads it, as a
+// float.
+double ParseNumber(
+  const std::string & option, const std::string & text, const ValueRange<float> & range)
 {
   char * end = nullptr;
   errno = 0;
   const double value = std::strtod(text.c_str(), &end);
   if (
-    text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value) || !(value > 0.0) ||
-    value > max) {
-    char range[64];
-    std::snprintf(range, sizeof(range), "a number greater than 0 and at most %g", max);
-    throw UsageError(option + " " + text + ": must be " + range);
+    text.empty() || *end != '\0' || errno == ERANGE || !(std::fabs(value) <= FLT_MAX) ||
+    !range.Contains(static_cast<float>(value))) {
+    throw UsageError(option + " " + text + ": must be a number in " + RangeText(range));
   }
   return value;
 }
@@ -57,13 +74,19 @@ std::string UsageText()
          "changed only where the scene requires it (see the README).\n"
          "\n"
          "  SCENE.yaml              scene file (default: the shipped several_litter scene)\n"
-         "  --calls N               service calls, 1 .. 1000 (default 3)\n"
+         "  --calls N               service calls, " +
+         RangeText(kCalls) +
+         " (default 3)\n"
          "  --output DIR            configuration overlay and debug files (default\n"
-         "                          /tmp/orvanite_demo)\n"
-         "  --max-grab-radius M     max_grab_radius of the service, m, > 0 and at most 10\n"
+         "                          /tmp/orvanite_demo); one run at a time per folder\n"
+         "  --max-grab-radius M     max_grab_radius of the service, m, " +
+         RangeText(node_range::kChoiceRadius) +
+         "\n"
          "                          (default: the shipped value)\n"
-         "  --detect-timeout-ms MS  detect_timeout_ms of the service, 1 .. 600000 (default: the\n"
-         "                          shipped value)\n"
+         "  --detect-timeout-ms MS  detect_timeout_ms of the service, " +
+         RangeText(node_range::kDetectTimeoutMs) +
+         "\n"
+         "                          (default: the shipped value)\n"
          "  --debug                 is_debug on: debug images and clouds under DIR/debug\n"
          "  --error-table           grasp-point errors per object with exact, bleeding and\n"
          "                          shrunken masks, as a Markdown table\n"
@@ -85,7 +108,7 @@ Arguments ParseArguments(const std::vector<std::string> & args)
     if (arg == "-h" || arg == "--help") {
       parsed.help = true;
     } else if (arg == "--calls") {
-      parsed.calls = ParseInt(arg, value(), 1, kMaxCalls);
+      parsed.calls = ParseInt(arg, value(), kCalls);
       call_options.push_back(arg);
     } else if (arg == "--output") {
       parsed.output = value();
@@ -93,10 +116,10 @@ Arguments ParseArguments(const std::vector<std::string> & args)
         throw UsageError("--output needs a folder");
       }
     } else if (arg == "--max-grab-radius") {
-      parsed.max_grab_radius = ParsePositive(arg, value(), kMaxGrabRadius);
+      parsed.max_grab_radius = ParseNumber(arg, value(), node_range::kChoiceRadius);
       call_options.push_back(arg);
     } else if (arg == "--detect-timeout-ms") {
-      parsed.detect_timeout_ms = ParseInt(arg, value(), 1, kMaxDetectTimeoutMs);
+      parsed.detect_timeout_ms = ParseInt(arg, value(), node_range::kDetectTimeoutMs);
       call_options.push_back(arg);
     } else if (arg == "--debug") {
       parsed.debug = true;
@@ -118,19 +141,6 @@ Arguments ParseArguments(const std::vector<std::string> & args)
       "--output only");
   }
   return parsed;
-}
-
-void CreateOutputFolder(const std::filesystem::path & folder)
-{
-  const std::string option = "--output " + folder.string() + ": ";
-  std::error_code error;
-  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
-    throw UsageError(option + "is a file, not a folder");
-  }
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    throw UsageError(option + "cannot be created: " + error.message());
-  }
 }
 
 }  // namespace orvanite_demo

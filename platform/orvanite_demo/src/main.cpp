@@ -14,6 +14,7 @@
 
 #include "answer_note.hpp"
 #include "arguments.hpp"
+#include "output_folder.hpp"
 #include "orvanite_demo/demo_session.hpp"
 #include "orvanite_demo/error_table.hpp"
 #include "orvanite_demo/grasp_check.hpp"
@@ -169,11 +170,15 @@ int main(int argc, char ** argv)
     if (arguments.help) {
       std::cout << orvanite_demo::UsageText();
     } else {
-      orvanite_demo::CreateOutputFolder(arguments.output);
+      // Held until the run ends: nothing of it is written before, nothing after.
+      const orvanite_demo::OutputFolder output(arguments.output);
       status = Run(arguments);
     }
   } catch (const orvanite_demo::UsageError & e) {
     std::cerr << "orvanite_demo: " << e.what() << " (orvanite_demo --help shows the options)\n";
+    status = 2;
+  } catch (const orvanite_demo::FolderInUse & e) {
+    std::cerr << "orvanite_demo: " << e.what() << "\n";
     status = 2;
   } catch (const orvanite_scene_sim::Interrupted & e) {
     std::cout << e.what() << std::endl;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,6 @@ void ExpectOutcome(const MisuseCase & c, const std::map<std::string, std::string
 TEST(CommandLine, MisuseEndsWithOneMessageNamingTheOption)
 {
   const std::string calls = "must be a whole number in 1 .. 1000";
-  const std::string radius = "must be a number greater than 0 and at most 10";
   const std::string folder = fs::temp_directory_path().string();
   TemporaryPrefix scratch;
   const std::string file = (scratch.path() / "a_file").string();
@@ -132,17 +132,6 @@ TEST(CommandLine, MisuseEndsWithOneMessageNamingTheOption)
     {{"--calls", "0"}, "--calls 0: " + calls, kUsage},
     {{"--calls", "-2"}, "--calls -2: " + calls, kUsage},
     {{"--calls"}, "--calls needs a value", kUsage},
-    {{"--max-grab-radius", "abc"}, "--max-grab-radius abc: " + radius, kUsage},
-    {{"--max-grab-radius", "-1"}, "--max-grab-radius -1: " + radius, kUsage},
-    {{"--max-grab-radius", "inf"}, "--max-grab-radius inf: " + radius, kUsage},
-    {{"--max-grab-radius", "nan"}, "--max-grab-radius nan: " + radius, kUsage},
-    {{"--max-grab-radius", "0"}, "--max-grab-radius 0: " + radius, kUsage},
-    {{"--detect-timeout-ms", "0"},
-     "--detect-timeout-ms 0: must be a whole number in 1 .. 600000",
-     kUsage},
-    {{"--detect-timeout-ms", "1.5"},
-     "--detect-timeout-ms 1.5: must be a whole number in 1 .. 600000",
-     kUsage},
     {{"--output"}, "--output needs a value", kUsage},
     {{"--output", file}, "--output " + file + ": is a file, not a folder", kUsage},
     {{"--output", file + "/run"},
@@ -156,6 +145,98 @@ TEST(CommandLine, MisuseEndsWithOneMessageNamingTheOption)
   };
   for (const MisuseCase & c : cases) {
     ExpectOutcome(c);
+  }
+}
+
+// The numbers passed on to the node have the node's own ranges: a value the demo takes, the node
+// takes too, and one it refuses never reaches the node.
+TEST(CommandLine, NumberRangesAreTheNodes)
+{
+  DemoProcess help({"--help"}, {});
+  ASSERT_EQ(help.WaitForExit(kStartUp), 0) << help.output();
+  for (const char * line :
+       {"\n  --max-grab-radius M     max_grab_radius of the service, m, 0.001 .. 10\n",
+        "\n  --detect-timeout-ms MS  detect_timeout_ms of the service, 1 .. 3600000\n"}) {
+    EXPECT_NE(help.output().find(line), std::string::npos) << line << "\n" << help.output();
+  }
+
+  const std::string radius = ": must be a number in 0.001 .. 10";
+  const std::string timeout = ": must be a whole number in 1 .. 3600000";
+  struct Case
+  {
+    const char * option;
+    const char * value;
+    std::string refusal;  // empty: accepted, by the demo and by the node
+  };
+  const Case cases[] = {
+    {"--max-grab-radius", "0.001", ""},
+    {"--max-grab-radius", "10", ""},
+    {"--max-grab-radius", "0.0009", radius},
+    {"--max-grab-radius", "1e-9", radius},
+    {"--max-grab-radius", "10.001", radius},
+    {"--max-grab-radius", "0", radius},
+    {"--max-grab-radius", "-1", radius},
+    {"--max-grab-radius", "1e39", radius},
+    {"--max-grab-radius", "abc", radius},
+    {"--max-grab-radius", "0.5m", radius},
+    {"--max-grab-radius", "", radius},
+    {"--max-grab-radius", "inf", radius},
+    {"--max-grab-radius", "nan", radius},
+    {"--detect-timeout-ms", "1", ""},
+    {"--detect-timeout-ms", "3600000", ""},
+    {"--detect-timeout-ms", "0", timeout},
+    {"--detect-timeout-ms", "3600001", timeout},
+    {"--detect-timeout-ms", "-5", timeout},
+    {"--detect-timeout-ms", "99999999999", timeout},
+    {"--detect-timeout-ms", "1.5", timeout},
+    {"--detect-timeout-ms", "abc", timeout},
+    {"--detect-timeout-ms", "", timeout},
+  };
+  const std::string scene = ShippedSceneFile("lying_paper");
+  TemporaryPrefix output;
+  for (const Case & c : cases) {
+    const std::string what = std::string(c.option) + " '" + c.value + "'";
+    DemoProcess process(
+      {scene, "--calls", "1", "--output", output.path().string(), c.option, c.value}, {});
+    const int status = process.WaitForExit(kStartUp);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(status, 0) << what << "\n" << process.output();
+      EXPECT_NE(process.output().find("--- answer 1 of 1"), std::string::npos) << what << "\n"
+                                                                               << process.output();
+    } else {
+      EXPECT_EQ(status, kUsage) << what;
+      EXPECT_EQ(
+        process.output(), "orvanite_demo: " + std::string(c.option) + " " + c.value + c.refusal +
+                            " (orvanite_demo --help shows the options)\n")
+        << what;
+    }
+  }
+}
+
+// An --output folder that exists but takes no files is named before anything is rendered, also
+// for root, to whom neither folder is writable.
+TEST(CommandLine, OutputFolderThatCannotBeWrittenIsNamedFirst)
+{
+  struct Case
+  {
+    std::vector<std::string> args;
+    std::string folder;
+    std::string reason;  // a pattern: /proc/self refuses root with "No such file or directory"
+  };
+  const std::string scene = ShippedSceneFile("lying_paper");
+  const Case cases[] = {
+    {{scene, "--output", "/sys"}, "/sys", "Permission denied"},
+    {{"--error-table", scene, "--output", "/sys"}, "/sys", "Permission denied"},
+    {{scene, "--output", "/proc/self"}, "/proc/self", "[A-Z][a-z ]+"},
+  };
+  for (const Case & c : cases) {
+    DemoProcess process(c.args, {});
+    EXPECT_EQ(process.WaitForExit(kStartUp), kUsage) << Joined(c.args);
+    const std::regex line(
+      "orvanite_demo: --output " + c.folder + ": cannot be written: " + c.reason +
+      " \\(orvanite_demo --help shows the options\\)\n");
+    EXPECT_TRUE(std::regex_match(process.output(), line)) << Joined(c.args) << "\n"
+                                                          << process.output();
   }
 }
 
@@ -381,6 +462,78 @@ TEST(Run, InterruptionDuringStartUpIsNamed)
       EXPECT_EQ(text.find(wrong), std::string::npos) << wrong << "\n" << text;
     }
   }
+}
+
+// The error codes of a run's answers, in order.
+std::vector<std::string> ErrorCodes(const std::string & output)
+{
+  std::vector<std::string> codes;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("error_code: ", 0) == 0) {
+      codes.push_back(line.substr(12));
+    }
+  }
+  return codes;
+}
+
+// A run owns its --output folder: a second run on it is refused at once and the first one's
+// answers stay what they are alone (here no target within 0.5 m, and no debug files, though the
+// second asked for them). The first is stopped while the second tries, so that it holds the
+// folder however long the second takes.
+TEST(Run, TwoRunsOnOneOutputFolder)
+{
+  TemporaryPrefix output;
+  const std::string folder = output.path().string();
+  DemoProcess first(
+    {ShippedSceneFile("beyond_radius"), "--max-grab-radius", "0.5", "--calls", "3", "--output",
+     folder, "--detect-timeout-ms", "3600000"},
+    {});
+  ASSERT_TRUE(first.WaitForOutput("waiting for the node's first frame", kStartUp))
+    << first.output();
+  first.Signal(SIGSTOP);
+  DemoProcess second(
+    {ShippedSceneFile("lying_paper"), "--debug", "--calls", "3", "--output", folder}, {});
+  const int second_status = second.WaitForExit(kStartUp);
+  first.Signal(SIGCONT);
+  EXPECT_EQ(second_status, kUsage);
+  EXPECT_EQ(
+    second.output(), "orvanite_demo: the output folder " + folder +
+                       " is in use by another orvanite_demo run (process " +
+                       std::to_string(first.pid()) +
+                       "): wait for it to end or give this run a folder of its own with "
+                       "--output DIR\n");
+  ASSERT_EQ(first.WaitForExit(kStartUp), 0) << first.output();
+  EXPECT_EQ(ErrorCodes(first.output()), std::vector<std::string>(3, "102200010")) << first.output();
+  EXPECT_NE(first.output().find(": 0 annotated images, 0 PLY clouds"), std::string::npos)
+    << first.output();
+}
+
+// Runs on two folders at once both answer as they do alone: the second starts while the first
+// is stopped with its node up, so that both run together.
+TEST(Run, TwoRunsOnTwoOutputFolders)
+{
+  TemporaryPrefix first_output;
+  TemporaryPrefix second_output;
+  DemoProcess first(
+    {ShippedSceneFile("beyond_radius"), "--max-grab-radius", "0.5", "--calls", "3", "--output",
+     first_output.path().string(), "--detect-timeout-ms", "3600000"},
+    {});
+  ASSERT_TRUE(first.WaitForOutput("waiting for the node's first frame", kStartUp))
+    << first.output();
+  first.Signal(SIGSTOP);
+  DemoProcess second(
+    {ShippedSceneFile("two_cameras"), "--calls", "3", "--output", second_output.path().string(),
+     "--detect-timeout-ms", "3600000"},
+    {});
+  const bool second_started = second.WaitForOutput("waiting for the node's first frame", kStartUp);
+  first.Signal(SIGCONT);
+  ASSERT_TRUE(second_started) << second.output();
+  ASSERT_EQ(first.WaitForExit(kStartUp), 0) << first.output();
+  ASSERT_EQ(second.WaitForExit(kStartUp), 0) << second.output();
+  EXPECT_EQ(ErrorCodes(first.output()), std::vector<std::string>(3, "102200010")) << first.output();
+  EXPECT_EQ(ErrorCodes(second.output()), std::vector<std::string>(3, "102200000"))
+    << second.output();
 }
 
 TEST(Run, InterruptionIsNamedAndTheSummaryStillComes)

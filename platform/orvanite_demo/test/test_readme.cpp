@@ -2,6 +2,9 @@
 // target, the error table and the figures quoted in its prose are compared with runs of the demo,
 // read from the README of the source tree. None of them depends on timing: every frame of a scene
 // is the same image, and the runs wait 10 s per frame so that a loaded machine does not time out.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -221,6 +224,38 @@ TEST(Readme, ErrorTableIsWhatTheDemoPrints)
     std::regex_search(rows, match, std::regex("\\| paper \\| [0-9]+ \\| [a-z-]+ \\| ([0-9.]+) /")))
     << rows;
   EXPECT_EQ(AsShown(std::stod(match[1].str()), figure), figure) << rows;
+}
+
+// The refusals the README quotes: a number outside the node's range, and an --output folder that
+// another run holds (here this test, through the lock file the README names), with the README's
+// folder and process id.
+TEST(Readme, RefusalsAreWhatTheDemoPrints)
+{
+  TemporaryPrefix output;
+  const int lock_file =
+    open((output.path() / "orvanite_demo.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock_file, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(lock_file, F_SETLK, &lock), 0);
+  struct Case
+  {
+    const char * anchor;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+    {"a value outside ends the demo at once", {"--max-grab-radius", "1e-9"}},
+    {"changes nothing there and ends at once", {"--output", output.path().string()}},
+  };
+  for (const Case & c : cases) {
+    DemoProcess process(c.args, {});
+    EXPECT_EQ(process.WaitForExit(kRun), 2) << process.output();
+    std::string text = Replaced(process.output(), output.path().string(), kDefaultOutput);
+    text = Replaced(text, "(process " + std::to_string(getpid()) + ")", "(process 4242)");
+    EXPECT_EQ(SplitLines(text), CodeBlockAfter(c.anchor)) << c.anchor;
+  }
+  close(lock_file);
 }
 
 }  // namespace

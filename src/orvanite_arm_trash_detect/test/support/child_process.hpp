@@ -106,6 +106,7 @@ public:
   }
 
   void Signal(int signal_number) { kill(pid_, signal_number); }
+  pid_t pid() const { return pid_; }
   const std::string & output() const { return output_; }
 
 private:
