@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -249,11 +250,16 @@ TEST(ClassTables, SizeRanges)
     std::map<std::string, std::array<double, 6>> ranges;  // min then max
   };
   const Case cases[] = {
-    {"named twice keeps the later",
+    {"named twice",
      "paper: {min: [1, 2, 3], max: [4, 5, 6]}\npaper: {min: [0.1, 0.2, 0.3], max: [0.4, 0.5, "
      "0.6]}\n",
+     true,
+     {}},
+    {"min above max", "paper: {min: [0, 0, 2], max: [1, 1, 1]}\n", true, {}},
+    {"min equal to max",
+     "paper: {min: [1, 0, 0], max: [1, 1, 1]}\n",
      false,
-     {{"paper", {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}}}},
+     {{"paper", {1, 0, 0, 1, 1, 1}}}},
     {"four numbers use the first three",
      "bottle: {min: [0, 0, 0, 9], max: [1, 2, 3, 4]}\n",
      false,
@@ -349,6 +355,92 @@ TEST(CameraConstruction, RefusedNamesAndModelFilesNameTheCameraFileAndKey)
         path + ": camera_detection_params/" + c.key + ": " + std::string(c.reason);
       EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
     }
+  }
+}
+
+// What the files alone decide is checked before the camera waits up to 60 s for camera info on
+// a topic where nothing is published: the constructor throws right after the publishers' lines,
+// without a line of the wait. (Were the wait first, each case would end it before failing here.)
+TEST(CameraConstruction, FileMistakesStopStartUpBeforeTheCameraInfoWait)
+{
+  struct Case
+  {
+    const char * what;
+    std::function<void(CameraFixture &)> mistake;
+    // The error, from the fixture's paths.
+    std::function<std::string(const CameraFixture &)> error;
+  };
+  const auto config = [](const CameraFixture & fixture, const std::string & file) {
+    return (fixture.overlay().ConfigDir() / file).string();
+  };
+  const std::string camera_key = ": camera_detection_params/";
+  const Case cases[] = {
+    {"the network file is missing",
+     [](CameraFixture & fixture) {
+       fixture.Set("model_cfg_file", "\"" + fixture.WriteShippedModelConfig() + "\"");
+     },
+     [&](const CameraFixture & fixture) {
+       return fixture.WriteCameraFile() + camera_key +
+              "model_cfg_file: " + config(fixture, "yolov8_seg_model.yaml") +
+              ": key 'onnx.model_path': model file '" + config(fixture, "yolov8_seg.onnx") +
+              "' does not exist";
+     }},
+    {"the model configuration is missing",
+     [](CameraFixture & fixture) { fixture.Set("model_cfg_file", "\"/no/such/model.yaml\""); },
+     [&](const CameraFixture & fixture) {
+       return fixture.WriteCameraFile() + camera_key +
+              "model_cfg_file: /no/such/model.yaml: cannot load the file: No such file or "
+              "directory";
+     }},
+    {"a grasp class out of range",
+     [](CameraFixture & fixture) { fixture.Set("trash_class_ids", "[1, 24]"); },
+     [&](const CameraFixture & fixture) {
+       return fixture.WriteCameraFile() + camera_key + "trash_class_ids[1]: 24 is outside [1, 23]";
+     }},
+    {"no colour topic", [](CameraFixture & fixture) { fixture.Remove("rgb_topic"); },
+     [&](const CameraFixture & fixture) {
+       return fixture.WriteCameraFile() + camera_key + "rgb_topic: missing key";
+     }},
+    {"a height out of range",
+     [](CameraFixture & fixture) {
+       fixture.overlay().WriteConfig("class_height_conf.yaml", orvanite_test::ClassConfYaml("-1"));
+     },
+     [&](const CameraFixture & fixture) {
+       return config(fixture, "class_height_conf.yaml") + ": paper: -1 is outside [0, 10]";
+     }},
+    {"a confidence given twice",
+     [](CameraFixture & fixture) {
+       fixture.overlay().WriteConfig(
+         "class_conf.yaml", orvanite_test::ClassConfYaml("0.5") + "paper: 0.7\n");
+     },
+     [&](const CameraFixture & fixture) {
+       return config(fixture, "class_conf.yaml") + ": paper: given twice, on lines 1 and 24";
+     }},
+    {"a size range with min above max",
+     [](CameraFixture & fixture) {
+       fixture.overlay().WriteConfig(
+         "class_size_range.yaml", "paper: {min: [2, 0, 0], max: [1, 1, 1]}\n");
+     },
+     [&](const CameraFixture & fixture) {
+       return config(fixture, "class_size_range.yaml") + ": paper/min[0]: 2 is above max[0] 1";
+     }},
+  };
+  for (const auto & c : cases) {
+    CameraFixture fixture;
+    fixture.Set("camera_info_topic", "\"/silent/camera_info\"");
+    c.mistake(fixture);
+    LogCapture capture;
+    std::string error = "no error";
+    try {
+      MakeCamera(fixture);
+    } catch (const orvanite::ConfigError & e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error(fixture)) << c.what;
+    const auto messages = capture.Messages();
+    ASSERT_FALSE(messages.empty()) << c.what;
+    // The publishers' last line, then nothing: no camera-info wait, no intrinsics.
+    EXPECT_EQ(messages.back(), "[DEBUG] cam_1_trashes_cloud_topic = /cam1/trashes_cloud") << c.what;
   }
 }
 

@@ -1,8 +1,9 @@
 // Every configuration file the node reads, as the node reads it at start-up: a number outside
-// the range of config_ranges.hpp, and a path that names no readable file, stop start-up with a
-// ConfigError naming the file and the key.
+// the range of config_ranges.hpp, a window's minimum above its maximum, a key given twice, and a
+// path that names no readable file, stop start-up with a ConfigError naming the file and the key.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,20 @@ public:
     YAML::Node parent = map.empty() ? document : document[map];
     parent[key] = YAML::Load(value);
     std::ofstream(PathOf(file)) << YAML::Dump(document);
+  }
+
+  // Replaces the first `find` in `file` by `replacement`, or, with `find` null, the whole file.
+  void EditText(const std::string & file, const char * find, const std::string & replacement) const
+  {
+    std::string text = replacement;
+    if (find != nullptr) {
+      std::ifstream in(PathOf(file));
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      const auto at = text.find(find);
+      ASSERT_NE(at, std::string::npos) << find;
+      text.replace(at, std::string(find).size(), replacement);
+    }
+    std::ofstream(PathOf(file)) << text;
   }
 
   // Replaces `file` by a folder of that name.
@@ -300,6 +315,134 @@ TEST(ConfigFiles, NumbersOutsideTheirRangeStopStartUpNamingFileKeyValueAndRange)
   }
 }
 
+struct MistakeCase
+{
+  const char * file;
+  std::vector<Edit> edits;   // applied first
+  const char * find;         // then the text edit: `find` replaced (null: the whole file) ...
+  const char * replacement;  // ... by this (null: no text edit)
+  const char * error;        // after "<path of file>: ", "{camera file}" standing for the
+                             // camera file's path; null: start-up passes
+};
+
+// Windows with their minimum above their maximum, keys or maps given twice in any file the node
+// reads (yaml-cpp would keep the first silently), a camera file named as its own grasp-pose file.
+TEST(ConfigFiles, InconsistentOrRepeatedSettingsStopStartUpNamingFileAndKey)
+{
+  const char * tuning = "grab_pose_estimate";
+  const char * camera = "camera_detection_params";
+  const MistakeCase cases[] = {
+    {kEstimatorFile,
+     {{tuning, "workspace_r_min", "0.8"}, {tuning, "workspace_r_max", "0.3"}},
+     nullptr,
+     nullptr,
+     "grab_pose_estimate/workspace_r_min: 0.8 is above workspace_r_max 0.3"},
+    {kEstimatorFile,
+     {{tuning, "workspace_r_min", "0.8"}, {tuning, "workspace_r_max", "0.8"}},
+     nullptr,
+     nullptr,
+     nullptr},
+    {kEstimatorFile,
+     {{tuning, "workspace_angle_min", "61"}},
+     nullptr,
+     nullptr,
+     "grab_pose_estimate/workspace_angle_min: 61 is above workspace_angle_max 60"},
+    {kEstimatorFile,
+     {{tuning, "grab_vertical_distance_min", "0.7"}},
+     nullptr,
+     nullptr,
+     "grab_pose_estimate/grab_vertical_distance_min: 0.7 is above grab_vertical_distance_max 0.6"},
+    {kEstimatorFile,
+     {{tuning, "grab_vertical_angle_min", "10"}, {tuning, "grab_vertical_angle_max", "-10"}},
+     nullptr,
+     nullptr,
+     "grab_pose_estimate/grab_vertical_angle_min: 10 is above grab_vertical_angle_max -10"},
+    {kEstimatorFile,
+     {{tuning, "grab_parallel_distance_min", "0.75"}},
+     nullptr,
+     nullptr,
+     "grab_pose_estimate/grab_parallel_distance_min: 0.75 is above grab_parallel_distance_max "
+     "0.7"},
+    {kEstimatorFile,
+     {{tuning, "grab_parallel_angle_min", "60.5"}},
+     nullptr,
+     nullptr,
+     "grab_pose_estimate/grab_parallel_angle_min: 60.5 is above grab_parallel_angle_max 60"},
+    {"class_size_range.yaml",
+     {{"", "bottle", "{min: [0, 0.2, 0], max: [1, 0.1, 1]}"}},
+     nullptr,
+     nullptr,
+     "bottle/min[1]: 0.2 is above max[1] 0.1"},
+    {"class_size_range.yaml",
+     {{"", "bottle", "{min: [0.1, 0.2, 0.3], max: [0.1, 0.2, 0.3]}"}},
+     nullptr,
+     nullptr,
+     nullptr},
+    // Given twice: the key path and both lines, whichever file and depth.
+    {kCameraFile,
+     {},
+     "  mask_erosion_size: 1\n",
+     "  mask_erosion_size: 1\n  mask_erosion_size: -3\n",
+     "camera_detection_params/mask_erosion_size: given twice, on lines 16 and 17"},
+    {kCameraFile,
+     {},
+     nullptr,
+     "camera_detection_params:\n  cam_id: 1\ncamera_detection_params:\n  cam_id: 2\n",
+     "camera_detection_params: given twice, on lines 1 and 3"},
+    {kServiceFile,
+     {},
+     nullptr,
+     "orvanite_arm_trash_detect:\n  max_grab_radius: 1.0\n  max_grab_radius: 2.0\n",
+     "orvanite_arm_trash_detect/max_grab_radius: given twice, on lines 2 and 3"},
+    {kEstimatorFile,
+     {},
+     nullptr,
+     "grab_pose_estimate: {base_height: 0.1}\ngrab_pose_estimate: {base_height: 0.2}\n",
+     "grab_pose_estimate: given twice, on lines 1 and 2"},
+    {"class_height_conf.yaml",
+     {},
+     "paper: 0.05\n",
+     "paper: 0.05\npaper: 0.5\n",
+     "paper: given twice, on lines 1 and 2"},
+    {"class_conf.yaml",
+     {},
+     nullptr,
+     "{other: 0.5, other: 0.6}\n",
+     "other: given twice, both on line 1"},
+    {"class_size_range.yaml",
+     {},
+     "bottle:\n  min: [0.0, 0.0, 0.0]\n",
+     "bottle:\n  min: [0.0, 0.0, 0.0]\n  min: [0.5, 0.5, 0.5]\n",
+     "bottle/min: given twice, on lines 5 and 6"},
+    // The camera file itself as its grasp-pose file (a folder: see below).
+    {kCameraFile,
+     {{camera, "pose_estimate_config_file", "cam1_detect_config.yaml"}},
+     nullptr,
+     nullptr,
+     "camera_detection_params/pose_estimate_config_file: {camera file} is this camera file, not "
+     "a grasp-pose file"},
+  };
+  for (const auto & c : cases) {
+    NodeFiles files;
+    for (const auto & edit : c.edits) {
+      files.Set(c.file, edit.map, edit.key, edit.value);
+    }
+    if (c.replacement != nullptr) {
+      files.EditText(c.file, c.find, c.replacement);
+    }
+    std::string expected = "no error";
+    if (c.error != nullptr) {
+      expected = files.PathOf(c.file) + ": " + c.error;
+      const std::string placeholder = "{camera file}";
+      const auto at = expected.find(placeholder);
+      if (at != std::string::npos) {
+        expected.replace(at, placeholder.size(), files.PathOf(kCameraFile));
+      }
+    }
+    EXPECT_EQ(files.StartUpError(), expected) << c.file;
+  }
+}
+
 // Checked before yaml-cpp or the model library sees the path. The class-name file is the one
 // file the camera does without (a WARN line, see the camera tests).
 TEST(ConfigFiles, FoldersInPlaceOfFilesStopStartUpNamingTheFile)
@@ -313,7 +456,7 @@ TEST(ConfigFiles, FoldersInPlaceOfFilesStopStartUpNamingTheFile)
   const Case cases[] = {
     {kServiceFile, nullptr},
     {kCameraFile, nullptr},
-    {kEstimatorFile, nullptr},
+    {kEstimatorFile, "camera_detection_params/pose_estimate_config_file"},
     {"class_size_range.yaml", nullptr},
     {"color_key_model.yaml", "camera_detection_params/model_cfg_file"},
   };

@@ -3,9 +3,12 @@
 // to standard error when the console sink is off.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,48 @@ TEST(NodeProcess, FatalStartUpErrorsEndWithStatusOne)
     EXPECT_EQ(output.find("start-up failed: ", failed + 1), std::string::npos) << c.name << output;
     EXPECT_NE(output.find(c.expected_text, failed), std::string::npos) << c.name << output;
   }
+}
+
+// The shipped model configuration without its network file, and a camera-info topic where
+// nothing is published: the ERROR naming the network file follows the camera's last line before
+// the camera-info wait, with no line of that wait between. (The bound is above the wait, so a
+// wait before the check fails on the order of lines, not on the clock.)
+TEST(NodeProcess, MissingNetworkFileIsNamedBeforeTheCameraInfoWait)
+{
+  CameraFixture fixture;
+  const std::string model_config = fixture.WriteShippedModelConfig();
+  const std::string camera_file = orvanite_test::WriteNumberedCameraFile(
+    fixture, 1,
+    {{"camera_info_topic", "\"/camera_without_driver/camera_info\""},
+     {"model_cfg_file", "\"" + model_config + "\""}});
+  ServiceSettings settings;
+  settings.node_names = {"cam1_trash_detect_node"};
+  fixture.overlay().WriteConfig(
+    "trash_pose_detect_config.yaml", orvanite_test::ServiceConfigYaml(settings));
+
+  NodeProcess process(PrefixPath(fixture), "true", "debug");
+  EXPECT_EQ(process.WaitForExit(std::chrono::seconds(120)), 1) << process.output();
+  std::vector<std::string> lines;
+  std::istringstream output(process.output());
+  for (std::string line; std::getline(output, line);) {
+    lines.push_back(line);
+  }
+  // Each line after its count.
+  const auto ends_with = [](const std::string & line, const std::string & end) {
+    return line.size() >= end.size() &&
+           line.compare(line.size() - end.size(), end.size(), end) == 0;
+  };
+  const auto camera_line = std::find_if(lines.begin(), lines.end(), [&](const std::string & line) {
+    return ends_with(line, "[DEBUG] cam_1_trashes_cloud_topic = /cam1/trashes_cloud");
+  });
+  ASSERT_NE(camera_line, lines.end()) << process.output();
+  ASSERT_NE(camera_line + 1, lines.end()) << process.output();
+  EXPECT_TRUE(ends_with(
+    *(camera_line + 1),
+    "[ERROR] start-up failed: " + camera_file + ": camera_detection_params/model_cfg_file: " +
+      model_config + ": key 'onnx.model_path': model file '" +
+      (fixture.overlay().ConfigDir() / "yolov8_seg.onnx").string() + "' does not exist"))
+    << process.output();
 }
 
 TEST(NodeProcess, MissingShareDirectoryEndsWithStatusOne)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -59,6 +60,46 @@ TEST(YamlConfigReader, AFolderOrAMissingFileCannotBeLoadedAndIsNamed)
   EXPECT_EQ(orvanite::UnreadableFileReason(folder), "a folder, not a regular file");
 }
 
+// yaml-cpp keeps both entries of a key given twice, and every look-up finds the first: the
+// reader refuses the file, naming the key path and both lines, at any depth of maps and lists.
+TEST(YamlConfigReader, AKeyGivenTwiceIsRefusedWithItsPathAndBothLines)
+{
+  const fs::path dir = fs::temp_directory_path() / ("yaml_twice_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "twice.yaml").string();
+  struct Case
+  {
+    const char * content;
+    const char * error;  // after "<file>: "; null: loads
+  };
+  const Case cases[] = {
+    {"a: 1\nb: 2\na: 3\n", "a: given twice, on lines 1 and 3"},
+    {"m:\n  k: 1\n  j: 2\n  'k': 3\n", "m/k: given twice, on lines 2 and 4"},
+    {"m: {k: 1, k: 2}\n", "m/k: given twice, both on line 1"},
+    {"m:\n  k: 1\nn: 2\nm:\n  j: 3\n", "m: given twice, on lines 1 and 4"},
+    {"m:\n  list:\n    - {x: 1}\n    - {x: 1, y: 2,\n       x: 3}\n",
+     "m/list[1]/x: given twice, on lines 4 and 5"},
+    {"- a: 1\n  a: 2\n", "[0]/a: given twice, on lines 1 and 2"},
+    // Equal values under different keys, the same key in different maps, an anchor used twice,
+    // a map holding an alias of itself, keys that are no plain values: nothing is given twice.
+    {"a: 1\nb: 1\nm: {a: 1}\nn: {a: 1}\n", nullptr},
+    {"base: &b {k: 1}\none: *b\ntwo: *b\n", nullptr},
+    {"m: &self {k: 1, again: *self}\n", nullptr},
+    {"? [a]\n: 1\n? [a]\n: 2\n", nullptr},
+  };
+  for (const auto & c : cases) {
+    std::ofstream(path) << c.content;
+    std::string error = "no error";
+    try {
+      orvanite::YamlConfigReader reader(path);
+    } catch (const orvanite::ConfigError & e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error ? path + ": " + c.error : "no error") << c.content;
+  }
+  fs::remove_all(dir);
+}
+
 // Bounds are inside, NaN and infinity never are; list entries are named with their index.
 TEST(YamlConfigReader, ValuesOutsideTheirRangeNameFileKeyValueAndRange)
 {
@@ -101,7 +142,19 @@ TEST(YamlConfigReader, ValuesOutsideTheirRangeNameFileKeyValueAndRange)
        reader.CheckRange("a/b[1]", -0.25, orvanite::ValueRange<double>{0.0, 10.0});
      },
      "a/b[1]: -0.25 is outside [0, 10]"},
+    // A window: each bound in the range first, then the minimum at most the maximum.
+    {[&] { reader.ReadWindowInRange("m", "tiny", "f", kFloats); },
+     "m/tiny: 1e-36 is outside [1, 100000]"},
+    {[&] {
+       reader.ReadWindowInRange("m", "f", "neg", orvanite::ValueRange<float>{-1.0f, 1.0f});
+     },
+     "m/f: 0.5 is above neg -1"},
+    {[&] { reader.CheckNotAbove("a", "min[2]", 0.5, "max[2]", 0.25); },
+     "a/min[2]: 0.5 is above max[2] 0.25"},
   };
+  EXPECT_EQ(
+    reader.ReadWindowInRange("m", "low", "high", orvanite::ValueRange<float>{0.0f, 1000.0f}),
+    (std::pair<float, float>{0.0f, 1000.0f}));
   for (const auto & c : cases) {
     EXPECT_EQ(error_of(c.read), path + ": " + c.error);
   }

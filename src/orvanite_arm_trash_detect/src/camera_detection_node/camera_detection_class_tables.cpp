@@ -1,4 +1,4 @@
-// The per-class tables every camera loads from the package's config folder.
+// The per-class tables every camera loads from the package's config folder, and their log lines.
 #include <string>
 
 #include <yaml-cpp/yaml.h>
@@ -71,34 +71,12 @@ double ReadRangeItem(
 }
 }  // namespace
 
-void CameraDetectionNode::initializeClassHeightConf()
+void CameraDetectionNode::LoadClassTables()
 {
-  const std::string path = PackageConfigPath("class_height_conf.yaml");
-  LOG_DEBUG("cam_{0:d}_class_height_conf_file_path = {1:s}", cam_id_, path);
-  class_height_conf_ = LoadClassConf(path, kLength);
-  // Logged here, not in a helper, so that each line names this loader.
-  for (const auto & field : kClassConfFields) {
-    LOG_DEBUG(
-      std::string("cam_{0:d}_class_height_conf_.") + field.name + " = {1:03.2f}", cam_id_,
-      class_height_conf_.*field.value);
-  }
-}
-
-void CameraDetectionNode::initializeAiConf()
-{
+  class_height_conf_ = LoadClassConf(PackageConfigPath("class_height_conf.yaml"), kLength);
   ai_conf_ = LoadClassConf(PackageConfigPath("class_conf.yaml"), kFraction);
-  for (const auto & field : kClassConfFields) {
-    LOG_DEBUG(
-      std::string("cam_{0:d}_ai_conf_.") + field.name + " = {1:03.2f}", cam_id_,
-      ai_conf_.*field.value);
-  }
-}
 
-void CameraDetectionNode::initializeClassSizeRange()
-{
-  const std::string path = PackageConfigPath("class_size_range.yaml");
-  LOG_DEBUG("cam_{0:d}_class_size_range_file_path = {1:s}", cam_id_, path);
-  const YamlConfigReader file(path);
+  const YamlConfigReader file(PackageConfigPath("class_size_range.yaml"));
   const YAML::Node & root = file.root();
   if (root.IsSequence() && root.size() > 0) {
     file.Fail("/", "the root is a list, not a map of class names");
@@ -121,6 +99,40 @@ void CameraDetectionNode::initializeClassSizeRange()
     for (std::size_t i = 0; i < 3; ++i) {
       range.max[i] = ReadRangeItem(item.second, file, name, "max", i);
     }
-    class_size_range_map[name] = range;  // a name given twice keeps its later range
+    // A minimum above its maximum would fail every trash of the class.
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::string axis = "[" + std::to_string(i) + "]";
+      file.CheckNotAbove(name, "min" + axis, range.min[i], "max" + axis, range.max[i]);
+    }
+    class_size_range_map[name] = range;  // the reader refuses a name given twice
   }
+}
+
+void CameraDetectionNode::initializeClassHeightConf()
+{
+  LOG_DEBUG(
+    "cam_{0:d}_class_height_conf_file_path = {1:s}", cam_id_,
+    PackageConfigPath("class_height_conf.yaml"));
+  // Logged here, not in a helper, so that each line names this loader.
+  for (const auto & field : kClassConfFields) {
+    LOG_DEBUG(
+      std::string("cam_{0:d}_class_height_conf_.") + field.name + " = {1:03.2f}", cam_id_,
+      class_height_conf_.*field.value);
+  }
+}
+
+void CameraDetectionNode::initializeAiConf()
+{
+  for (const auto & field : kClassConfFields) {
+    LOG_DEBUG(
+      std::string("cam_{0:d}_ai_conf_.") + field.name + " = {1:03.2f}", cam_id_,
+      ai_conf_.*field.value);
+  }
+}
+
+void CameraDetectionNode::initializeClassSizeRange()
+{
+  LOG_DEBUG(
+    "cam_{0:d}_class_size_range_file_path = {1:s}", cam_id_,
+    PackageConfigPath("class_size_range.yaml"));
 }

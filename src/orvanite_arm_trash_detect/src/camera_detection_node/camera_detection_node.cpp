@@ -1,7 +1,9 @@
 #include "camera_detection_node/camera_detection_node.hpp"
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
 #include "camera_detection_node/camera_config.hpp"
@@ -23,6 +25,17 @@ std::vector<std::string> ReadLines(const std::string & path)
   }
   return lines;
 }
+
+// The file that camera key `key` names, resolved to `path`, before another loader opens it: one
+// that cannot be read is named with the camera file and the key that led there.
+void RequireReadableFile(
+  const orvanite::YamlConfigReader & camera_file, const char * key, const std::string & path)
+{
+  const std::string unreadable = orvanite::UnreadableFileReason(path);
+  if (!unreadable.empty()) {
+    camera_file.Fail(CameraKeyPath(key), path + ": cannot load the file: " + unreadable);
+  }
+}
 }  // namespace
 
 CameraDetectionNode::CameraDetectionNode(
@@ -33,12 +46,17 @@ CameraDetectionNode::CameraDetectionNode(
   // thread is joined, whether or not it had started to spin.
   InitializeParams(config_path);
   InitializePublishers(config_path);
+  // Before the camera-info wait of up to a minute, after which a bad file would only then be
+  // named; the lines about them stay where a start-up has always logged them.
+  LoadAiModel(config_path);
+  LoadClassTables();
   InitializeSubscribers(config_path);
   InitializeAiModel(config_path);
   initializeClassHeightConf();
   initializeAiConf();
   initializeClassSizeRange();
   camera_file_.reset();
+  class_txt_problem_.clear();
 }
 
 const orvanite::YamlConfigReader & CameraDetectionNode::CameraFile(const std::string & config_path)
@@ -86,6 +104,14 @@ void CameraDetectionNode::InitializeParams(std::string config_path)
     PackageConfigPath(reader.Read<std::string>(kCameraParamsMap, "pose_estimate_config_file"));
   LOG_DEBUG(
     "cam_{0:d}_pose_estimate_config_file_path = {1:s}", cam_id_, pose_estimate_config_file_path);
+  RequireReadableFile(reader, "pose_estimate_config_file", pose_estimate_config_file_path);
+  std::error_code not_compared;
+  if (std::filesystem::equivalent(pose_estimate_config_file_path, config_path, not_compared)) {
+    // Else the estimator would name only a map the camera file lacks.
+    reader.Fail(
+      CameraKeyPath("pose_estimate_config_file"),
+      pose_estimate_config_file_path + " is this camera file, not a grasp-pose file");
+  }
 
   grab_pose_estimate_ = std::make_unique<GrabPoseEstimate>(pose_estimate_config_file_path);
   tf_buffer_ =
@@ -105,11 +131,32 @@ void CameraDetectionNode::InitializeParams(std::string config_path)
   read_in("ground_max_th", ground_max_th_, range::kOffset);
 }
 
-void CameraDetectionNode::InitializeAiModel(std::string config_path)
+void CameraDetectionNode::LoadAiModel(const std::string & config_path)
 {
   const orvanite::YamlConfigReader & reader = CameraFile(config_path);
   m_model_type_ = reader.Read<std::string>(kCameraParamsMap, "model_type");
   trash_class_ids_ = reader.ReadListInRange(kCameraParamsMap, "trash_class_ids", range::kClassId);
+  const std::string class_txt_file_path =
+    PackageConfigPath(reader.Read<std::string>(kCameraParamsMap, "class_txt"));
+  class_txt_problem_ = orvanite::UnreadableFileReason(class_txt_file_path);
+  if (class_txt_problem_.empty()) {
+    const std::vector<std::string> lines = ReadLines(class_txt_file_path);
+    class_names_.insert(class_names_.end(), lines.begin(), lines.end());
+  }
+  // Used as written: an absolute path, or one relative to the working directory.
+  const std::string model_cfg_file = reader.Read<std::string>(kCameraParamsMap, "model_cfg_file");
+  RequireReadableFile(reader, "model_cfg_file", model_cfg_file);
+  try {
+    m_model_ = std::make_shared<ai_orva::model::YOLOv8Seg>(model_cfg_file);
+  } catch (const std::exception & e) {
+    // The model library names only its own file; say which camera file and key led there.
+    reader.Fail(CameraKeyPath("model_cfg_file"), e.what());
+  }
+}
+
+void CameraDetectionNode::InitializeAiModel(std::string config_path)
+{
+  const orvanite::YamlConfigReader & reader = CameraFile(config_path);
   if (trash_class_ids_.empty()) {
     LOG_WARN(
       "{}",
@@ -117,31 +164,14 @@ void CameraDetectionNode::InitializeAiModel(std::string config_path)
   }
   const std::string class_txt_file_path =
     PackageConfigPath(reader.Read<std::string>(kCameraParamsMap, "class_txt"));
-  const std::string unreadable_class_txt = orvanite::UnreadableFileReason(class_txt_file_path);
-  if (unreadable_class_txt.empty()) {
-    const std::vector<std::string> lines = ReadLines(class_txt_file_path);
-    class_names_.insert(class_names_.end(), lines.begin(), lines.end());
-  } else {
+  if (!class_txt_problem_.empty()) {
     // The names only label the annotated image, so the camera works on without them.
     LOG_WARN(
       "{}", reader.Describe(
-              CameraKeyPath("class_txt"), class_txt_file_path + ": " + unreadable_class_txt +
+              CameraKeyPath("class_txt"), class_txt_file_path + ": " + class_txt_problem_ +
                                             ", detections are drawn without class names"));
   }
-  // Used as written: an absolute path, or one relative to the working directory.
   const std::string model_cfg_file = reader.Read<std::string>(kCameraParamsMap, "model_cfg_file");
-  const std::string unreadable_model_cfg = orvanite::UnreadableFileReason(model_cfg_file);
-  if (!unreadable_model_cfg.empty()) {
-    reader.Fail(
-      CameraKeyPath("model_cfg_file"),
-      model_cfg_file + ": cannot load the file: " + unreadable_model_cfg);
-  }
-  try {
-    m_model_ = std::make_shared<ai_orva::model::YOLOv8Seg>(model_cfg_file);
-  } catch (const std::exception & e) {
-    // The model library names only its own file; say which camera file and key led there.
-    reader.Fail(CameraKeyPath("model_cfg_file"), e.what());
-  }
 
   LOG_DEBUG("cam_{0:d}_model_type = {1:s}", cam_id_, m_model_type_);
   LOG_DEBUG("cam_{0:d}_class_txt_file_path = {1:s}", cam_id_, class_txt_file_path);

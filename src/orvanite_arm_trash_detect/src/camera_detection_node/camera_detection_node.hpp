@@ -115,6 +115,12 @@ public:
   void InitializeParams(std::string config_path);
   void InitializePublishers(std::string config_path);
   void InitializeSubscribers(std::string config_path);
+  // What the files alone decide, loaded without a log line before InitializeSubscribers waits for
+  // the camera info, so that a bad file stops start-up at once: the model settings, the class
+  // names and the model (LoadAiModel), and the class tables (LoadClassTables).
+  void LoadAiModel(const std::string & config_path);
+  void LoadClassTables();
+  // Log what the two above loaded, in the place of a start-up's log where it has always been.
   void InitializeAiModel(std::string config_path);
   void initializeClassHeightConf();
   void initializeAiConf();
@@ -237,6 +243,9 @@ public:
 
 private:
   std::optional<orvanite::YamlConfigReader> camera_file_;  // only during construction
+  // Why the class-name file could not be read (empty: it was), from LoadAiModel to the WARN line
+  // of InitializeAiModel; only during construction.
+  std::string class_txt_problem_;
 
   // Kept from frame to frame so that a steady frame allocates no large buffer; used only by this
   // camera's image callbacks, which never run at the same time.

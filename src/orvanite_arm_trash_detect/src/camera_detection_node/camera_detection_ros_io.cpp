@@ -54,6 +54,9 @@ void CameraDetectionNode::InitializeSubscribers(std::string config_path)
   const orvanite::YamlConfigReader & reader = CameraFile(config_path);
   const auto camera_info_topic = reader.Read<std::string>(kCameraParamsMap, "camera_info_topic");
   const bool is_detect_grab_pose = reader.Read<bool>(kCameraParamsMap, "is_detect_grab_pose");
+  // Read before the camera-info wait, so that a missing key is named at once.
+  const auto rgb_topic = reader.Read<std::string>(kCameraParamsMap, "rgb_topic");
+  const auto depth_topic = reader.Read<std::string>(kCameraParamsMap, "depth_topic");
   const bool camera_params_set = orvanite::CreateConfigNamed(
     reader, CameraKeyPath("camera_info_topic"), [&] { return GetCameraParams(camera_info_topic); });
   if (camera_info_topic.empty()) {
@@ -64,8 +67,6 @@ void CameraDetectionNode::InitializeSubscribers(std::string config_path)
       "ErrorCode:{}, camera param info initialize failed.",
       static_cast<int>(orvanite::CAMERA_PARAM_INIT_FAILED));
   }
-  const auto rgb_topic = reader.Read<std::string>(kCameraParamsMap, "rgb_topic");
-  const auto depth_topic = reader.Read<std::string>(kCameraParamsMap, "depth_topic");
   // An empty topic subscribes to nothing, so no pair is ever formed.
   orvanite::CreateConfigNamed(reader, CameraKeyPath("rgb_topic"), [&] {
     rgb_sub_.subscribe(node_, rgb_topic, rmw_qos_profile_default);

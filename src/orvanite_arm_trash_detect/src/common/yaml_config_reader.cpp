@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -59,6 +60,60 @@ T Convert(const YamlConfigReader & reader, const YAML::Node & value, const std::
   }
 }
 
+// Collections already checked, by their start in the file. An alias is the node of its anchor:
+// it is checked once, and a map that holds an alias of itself is not walked for ever.
+using CheckedNodes = std::multimap<int, YAML::Node>;
+
+bool FirstVisit(const YAML::Node & node, CheckedNodes & checked)
+{
+  const auto [first, last] = checked.equal_range(node.Mark().pos);
+  for (auto it = first; it != last; ++it) {
+    if (it->second.is(node)) {
+      return false;
+    }
+  }
+  checked.emplace(node.Mark().pos, node);
+  return true;
+}
+
+std::string Child(const std::string & key_path, const std::string & key)
+{
+  return key_path.empty() ? key : key_path + "/" + key;
+}
+
+// Keys that are plain values are compared as written; other keys are never looked up.
+void RefuseRepeatedKeys(
+  const YamlConfigReader & reader, const YAML::Node & node, const std::string & key_path,
+  CheckedNodes & checked)
+{
+  if (!(node.IsMap() || node.IsSequence()) || !FirstVisit(node, checked)) {
+    return;
+  }
+  if (node.IsSequence()) {
+    for (std::size_t i = 0; i < node.size(); ++i) {
+      RefuseRepeatedKeys(reader, node[i], key_path + "[" + std::to_string(i) + "]", checked);
+    }
+    return;
+  }
+  std::map<std::string, int> lines;  // key -> its line, from 1
+  for (const auto & entry : node) {
+    if (!entry.first.IsScalar()) {
+      continue;
+    }
+    const std::string & key = entry.first.Scalar();
+    const int line = entry.first.Mark().line + 1;
+    const auto [earlier, first_time] = lines.emplace(key, line);
+    if (!first_time) {
+      reader.Fail(
+        Child(key_path, key),
+        earlier->second == line
+          ? "given twice, both on line " + std::to_string(line)
+          : fmt::format("given twice, on lines {} and {}", earlier->second, line));
+    }
+    RefuseRepeatedKeys(reader, entry.second, Child(key_path, key), checked);
+  }
+}
+
 }  // namespace
 
 std::string ConfigProblem(
@@ -99,6 +154,8 @@ YamlConfigReader::YamlConfigReader(std::string path) : path_(std::move(path))
   } catch (const std::exception & e) {
     throw ConfigError(path_ + ": cannot load the file: " + e.what());
   }
+  CheckedNodes checked;
+  RefuseRepeatedKeys(*this, root_, "", checked);
 }
 
 std::string YamlConfigReader::Describe(
@@ -175,6 +232,27 @@ T YamlConfigReader::CheckRange(
 }
 
 template <typename T>
+void YamlConfigReader::CheckNotAbove(
+  const std::string & map, const std::string & min_key, T min, const std::string & max_key,
+  T max) const
+{
+  if (min > max) {
+    Fail(map + "/" + min_key, fmt::format("{} is above {} {}", min, max_key, max));
+  }
+}
+
+template <typename T>
+std::pair<T, T> YamlConfigReader::ReadWindowInRange(
+  const std::string & map, const std::string & min_key, const std::string & max_key,
+  const ValueRange<T> & range) const
+{
+  const T min = ReadInRange(map, min_key, range);
+  const T max = ReadInRange(map, max_key, range);
+  CheckNotAbove(map, min_key, min, max_key, max);
+  return {min, max};
+}
+
+template <typename T>
 T YamlConfigReader::ReadInRange(
   const std::string & map, const std::string & key, const ValueRange<T> & range) const
 {
@@ -227,5 +305,9 @@ template float YamlConfigReader::CheckRange<float>(
   const std::string &, float, const ValueRange<float> &) const;
 template double YamlConfigReader::CheckRange<double>(
   const std::string &, double, const ValueRange<double> &) const;
+template void YamlConfigReader::CheckNotAbove<double>(
+  const std::string &, const std::string &, double, const std::string &, double) const;
+template std::pair<float, float> YamlConfigReader::ReadWindowInRange<float>(
+  const std::string &, const std::string &, const std::string &, const ValueRange<float> &) const;
 
 }  // namespace orvanite

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <yaml-cpp/yaml.h>
@@ -39,7 +40,9 @@ class YamlConfigReader
 {
 public:
   // Throws ConfigError "<file>: cannot load the file: <reason>" when the path is not a readable
-  // regular file (UnreadableFileReason) or the file cannot be parsed.
+  // regular file (UnreadableFileReason) or the file cannot be parsed, and "<file>: <key path>:
+  // given twice, on lines <first> and <second>" when a map, at any depth, holds a key twice:
+  // yaml-cpp keeps both but every look-up finds the first, so the second would go unread.
   explicit YamlConfigReader(std::string path);
 
   template <typename T>
@@ -68,6 +71,18 @@ public:
   // The same check of a value read otherwise (float or double), under `key_path`; returns it.
   template <typename T>
   T CheckRange(const std::string & key_path, T value, const ValueRange<T> & range) const;
+
+  // A window's bounds: throws ConfigError "<file>: <map>/<min_key>: <min> is above <max_key>
+  // <max>" when min > max. Equal bounds make a window of one value and pass. (float or double)
+  template <typename T>
+  void CheckNotAbove(
+    const std::string & map, const std::string & min_key, T min, const std::string & max_key,
+    T max) const;
+  // ReadInRange of `min_key`, then of `max_key`, then CheckNotAbove; returns {min, max}.
+  template <typename T>
+  std::pair<T, T> ReadWindowInRange(
+    const std::string & map, const std::string & min_key, const std::string & max_key,
+    const ValueRange<T> & range) const;
 
   // ConfigProblem of this file.
   std::string Describe(const std::string & key_path, const std::string & reason) const;

@@ -1,5 +1,6 @@
 #include "trash_pose_estimate/grab_pose_estimate.hpp"
 
+#include <tuple>
 #include <utility>
 
 #include <boost/filesystem.hpp>
@@ -111,20 +112,24 @@ GrabPoseEstimate::GrabPoseEstimate(std::string config_path)
   base_height_ = tuning("base_height", range::kLength);
   finger2tcp_ = tuning("finger2tcp", range::kLength);
   extra_length_ratio_ = tuning("extra_length_ratio", range::kRatio);
-  workspace_r_min_ = tuning("workspace_r_min", range::kLength);
-  workspace_r_max_ = tuning("workspace_r_max", range::kLength);
+  // Each window's minimum at most its maximum: one above would refuse every trash.
+  const auto window = [&reader](const char * min_key, const char * max_key, const auto & range) {
+    return reader.ReadWindowInRange(kTuningMap, min_key, max_key, range);
+  };
+  std::tie(workspace_r_min_, workspace_r_max_) =
+    window("workspace_r_min", "workspace_r_max", range::kLength);
   arm_dh_d1_ = tuning("arm_dh_d1", range::kOffset);
   arm_dh_a1_ = tuning("arm_dh_a1", range::kOffset);
-  workspace_angle_min_ = tuning("workspace_angle_min", range::kAzimuth);
-  workspace_angle_max_ = tuning("workspace_angle_max", range::kAzimuth);
-  grab_vertical_distance_min_ = tuning("grab_vertical_distance_min", range::kLength);
-  grab_vertical_distance_max_ = tuning("grab_vertical_distance_max", range::kLength);
-  grab_vertical_angle_min_ = tuning("grab_vertical_angle_min", range::kAzimuth);
-  grab_vertical_angle_max_ = tuning("grab_vertical_angle_max", range::kAzimuth);
-  grab_parallel_distance_min_ = tuning("grab_parallel_distance_min", range::kLength);
-  grab_parallel_distance_max_ = tuning("grab_parallel_distance_max", range::kLength);
-  grab_parallel_angle_min_ = tuning("grab_parallel_angle_min", range::kAzimuth);
-  grab_parallel_angle_max_ = tuning("grab_parallel_angle_max", range::kAzimuth);
+  std::tie(workspace_angle_min_, workspace_angle_max_) =
+    window("workspace_angle_min", "workspace_angle_max", range::kAzimuth);
+  std::tie(grab_vertical_distance_min_, grab_vertical_distance_max_) =
+    window("grab_vertical_distance_min", "grab_vertical_distance_max", range::kLength);
+  std::tie(grab_vertical_angle_min_, grab_vertical_angle_max_) =
+    window("grab_vertical_angle_min", "grab_vertical_angle_max", range::kAzimuth);
+  std::tie(grab_parallel_distance_min_, grab_parallel_distance_max_) =
+    window("grab_parallel_distance_min", "grab_parallel_distance_max", range::kLength);
+  std::tie(grab_parallel_angle_min_, grab_parallel_angle_max_) =
+    window("grab_parallel_angle_min", "grab_parallel_angle_max", range::kAzimuth);
   sor_leaf_size_ = tuning("sor_leaf_size", range::kVoxelLeaf);
   sor2_meank_value_ = tuning("sor2_meank_value", range::kOutlierNeighbours);
   pass_ajust_value_1_ = tuning("pass_ajust_value_1", range::kLength);

@@ -43,8 +43,8 @@ public:
   };
 
   // Loads the grasp-pose YAML file (maps camera_extrinsic, camera_intrinsic, grab_pose_estimate,
-  // debug_choice; every key required, every number within its range of config_ranges.hpp) and
-  // creates the debug folders.
+  // debug_choice; every key required, every number within its range of config_ranges.hpp, each
+  // window's *_min at most its *_max) and creates the debug folders.
   // Throws orvanite::ConfigError naming the file and the key (or folder) that failed.
   explicit GrabPoseEstimate(std::string config_path);
 

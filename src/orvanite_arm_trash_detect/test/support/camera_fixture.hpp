@@ -43,14 +43,14 @@ inline std::vector<std::pair<std::string, std::string>> DefaultCameraKeys(
     {"ground_max_th", "0.01"},
     {"detected_image_topic", "\"/cam1/detected_image\""},
     {"trashes_cloud_topic", "\"/cam1/trashes_cloud\""},
-    {"camera_info_topic", "\"\""},
-    {"is_detect_grab_pose", "true"},
-    {"rgb_topic", "\"/camera/color/image_raw\""},
-    {"depth_topic", "\"/camera/aligned_depth_to_color/image_raw\""},
     {"model_type", "\"seg\""},
     {"trash_class_ids", "[1, 5]"},
     {"class_txt", "\"trash_classes.txt\""},
     {"model_cfg_file", "\"" + model_cfg_file + "\""},
+    {"camera_info_topic", "\"\""},
+    {"is_detect_grab_pose", "true"},
+    {"rgb_topic", "\"/camera/color/image_raw\""},
+    {"depth_topic", "\"/camera/aligned_depth_to_color/image_raw\""},
   };
 }
 
@@ -88,15 +88,12 @@ public:
       "    - {rgb: [0, 0, 255], label: 4, score: 0.8}\n"))
   , keys_(DefaultCameraKeys(model_cfg_file_))
   {
-    std::ifstream shipped(
-      std::string(ORVANITE_CONFIG_SOURCE_DIR) + "/cam1_pose_estimate_config.yaml");
-    std::stringstream text;
-    text << shipped.rdbuf();
     const std::string data_root = (overlay_.Prefix() / "data").string() + "/";
     overlay_.WriteConfig(
       "cam1_pose_estimate_config.yaml",
       std::regex_replace(
-        text.str(), std::regex("folder_path: *\"[^\"]*\""), "folder_path: \"" + data_root + "\""));
+        ShippedConfig("cam1_pose_estimate_config.yaml"), std::regex("folder_path: *\"[^\"]*\""),
+        "folder_path: \"" + data_root + "\""));
     overlay_.WriteConfig("class_height_conf.yaml", ClassConfYaml("0.05"));
     overlay_.WriteConfig("class_conf.yaml", ClassConfYaml("0.5"));
     overlay_.WriteConfig(
@@ -104,6 +101,22 @@ public:
       "paper:\n  min: [0.0, 0.0, 0.0]\n  max: [1.0, 1.0, 1.0]\n"
       "bottle:\n  min: [0.0, 0.0, 0.0]\n  max: [1.0, 1.0, 1.0]\n");
     overlay_.WriteConfig("trash_classes.txt", "paper\nmask\nthread\nobstacle\nbottle\n");
+  }
+
+  // The shipped configuration file `file_name` as text.
+  static std::string ShippedConfig(const std::string & file_name)
+  {
+    std::ifstream shipped(std::string(ORVANITE_CONFIG_SOURCE_DIR) + "/" + file_name);
+    std::stringstream text;
+    text << shipped.rdbuf();
+    return text.str();
+  }
+
+  // The shipped model configuration, written into the config folder without its network file
+  // (as on a machine where the network was never put); returns its path.
+  std::string WriteShippedModelConfig() const
+  {
+    return overlay_.WriteConfig("yolov8_seg_model.yaml", ShippedConfig("yolov8_seg_model.yaml"));
   }
 
   const ShareOverlay & overlay() const { return overlay_; }
