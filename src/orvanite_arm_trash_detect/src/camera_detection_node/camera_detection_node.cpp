@@ -46,8 +46,8 @@ CameraDetectionNode::CameraDetectionNode(
   // thread is joined, whether or not it had started to spin.
   InitializeParams(config_path);
   InitializePublishers(config_path);
-  // Before the camera-info wait of up to a minute, after which a bad file would only then be
-  // named; the lines about them stay where a start-up has always logged them.
+  // Loaded before InitializeSubscribers waits up to a minute for camera info, so that a bad file
+  // is named at once; their lines are still logged after the wait, where they always were.
   LoadAiModel(config_path);
   LoadClassTables();
   InitializeSubscribers(config_path);
