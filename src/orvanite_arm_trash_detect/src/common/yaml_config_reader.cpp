@@ -107,7 +107,7 @@ void RefuseRepeatedKeys(
       reader.Fail(
         Child(key_path, key),
         earlier->second == line
-          ? "given twice, both on line " + std::to_string(line)
+          ? fmt::format("given twice, both on line {}", line)
           : fmt::format("given twice, on lines {} and {}", earlier->second, line));
     }
     RefuseRepeatedKeys(reader, entry.second, Child(key_path, key), checked);
