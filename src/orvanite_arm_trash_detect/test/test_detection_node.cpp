@@ -407,8 +407,8 @@ TEST(DetectService, StreamingCameraIsGivenUpAtTheFirstPollPastTheTimeout)
     const char * cost_ms;
   };
   const Case cases[] = {
-    // The first poll comes at once, at 0 ms, which is not past a time-out of 0.
-    {"zero_timeout", "0", milliseconds(10), 2, "10"},
+    // The first poll comes at once, at 0 ms, which is not past the smallest time-out, 1 ms.
+    {"smallest_timeout", "1", milliseconds(10), 2, "10"},
     // The poll at exactly 600 ms is not past 600; the one at 610 ms is.
     {"exactly_the_timeout", "600", milliseconds(10), 62, "610"},
     // A pause that oversleeps to 600.9 ms is 600 whole milliseconds: still not past.

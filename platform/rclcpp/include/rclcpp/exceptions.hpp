@@ -81,7 +81,8 @@ public:
 
 // Throws RCLError for `ret` (not RCL_RET_OK) from the current rcl error (or `error_state`), its
 // what() "<prefix>: <formatted message>" (just the message for an empty prefix), and resets
-// the error.
+// the error. Humble throws subclasses for RCL_RET_BAD_ALLOC, RCL_RET_INVALID_ARGUMENT and
+// RCL_RET_INVALID_ROS_ARGS, which this stand-in never raises.
 [[noreturn]] void throw_from_rcl_error(
   rcl_ret_t ret, const std::string & prefix = "", const rcl_error_state_t * error_state = nullptr,
   void (*reset_error)() = rcl_reset_error);
