@@ -23,14 +23,7 @@ constexpr auto kCancelRetry = std::chrono::milliseconds(10);
 template <typename Make>
 auto WhileStarting(Make make)
 {
-  try {
-    return make();
-  } catch (const std::exception &) {
-    if (!rclcpp::ok()) {
-      throw orvanite_scene_sim::Interrupted(kInterruptedWhileStarting);
-    }
-    throw;
-  }
+  return orvanite_scene_sim::UnlessInterrupted(kInterruptedWhileStarting, make);
 }
 
 // The node names the generated file; the user edits the shipped one it was made from.

@@ -436,6 +436,27 @@ TEST(Run, SceneWithoutFloorZTakesTheShippedFloor)
 // takes a tenth of a second or more (the player's first camera info comes after one frame
 // period), so the signal nearly always lands in it; if it lands later, the run is interrupted
 // while it waits for the answer, which is named as an interruption as well.
+// SIGINT or SIGTERM at any moment ends the demo with one message naming what was interrupted and
+// status 130, never with an error, however long the node would wait for a camera.
+void ExpectOneInterruption(const std::string & output, const std::string & expected)
+{
+  std::size_t interruptions = 0;
+  for (auto at = output.find("interrupted"); at != std::string::npos;
+       at = output.find("interrupted", at + 1)) {
+    ++interruptions;
+  }
+  EXPECT_EQ(interruptions, 1U) << output;
+  EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+  for (const char * wrong :
+       {"rejected the configuration", "start-up failed", "cannot create",
+        "orvanite_demo: ", "did not answer in time", "did not appear", "context is not valid"}) {
+    EXPECT_EQ(output.find(wrong), std::string::npos) << wrong << "\n" << output;
+  }
+}
+
+// A time-out of minutes that no case waits for: only the signal ends a wait for a camera.
+constexpr char kMinutes[] = "600000";
+
 TEST(Run, InterruptionDuringStartUpIsNamed)
 {
   struct Case
@@ -447,19 +468,18 @@ TEST(Run, InterruptionDuringStartUpIsNamed)
   const std::string out = output.path().string();
   const std::string scene = ShippedSceneFile("lying_paper");
   const Case cases[] = {
-    {{scene, "--calls", "1", "--output", out}, "interrupted while "},
+    {{scene, "--calls", "1", "--detect-timeout-ms", kMinutes, "--output", out},
+     "interrupted while "},
     {{"--error-table", scene, "--output", out}, "interrupted: no table"},
   };
-  for (const Case & c : cases) {
-    DemoProcess process(c.args, {});
-    // Printed just before the scene is rendered and the node is built.
-    ASSERT_TRUE(process.WaitForOutput("rendering the scene", kStartUp)) << process.output();
-    process.Signal(SIGINT);
-    EXPECT_EQ(process.WaitForExit(kStartUp), 130) << process.output();
-    const std::string & text = process.output();
-    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
-    for (const char * wrong : {"rejected the configuration", "start-up failed", "cannot create"}) {
-      EXPECT_EQ(text.find(wrong), std::string::npos) << wrong << "\n" << text;
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const Case & c : cases) {
+      DemoProcess process(c.args, {});
+      // Printed just before the scene is rendered and the node is built.
+      ASSERT_TRUE(process.WaitForOutput("rendering the scene", kStartUp)) << process.output();
+      process.Signal(signal_number);
+      EXPECT_EQ(process.WaitForExit(kStartUp), 130) << process.output();
+      ExpectOneInterruption(process.output(), c.expected);
     }
   }
 }
@@ -538,17 +558,32 @@ TEST(Run, TwoRunsOnTwoOutputFolders)
 
 TEST(Run, InterruptionIsNamedAndTheSummaryStillComes)
 {
-  TemporaryPrefix output;
-  DemoProcess process(
-    {ShippedSceneFile("lying_paper"), "--calls", "1000", "--output", output.path().string()}, {});
-  ASSERT_TRUE(process.WaitForOutput("waiting for the node's first frame", kStartUp))
-    << process.output();
-  process.Signal(SIGINT);
-  EXPECT_EQ(process.WaitForExit(kStartUp), 130) << process.output();
-  const std::string & out = process.output();
-  EXPECT_NE(out.find("interrupted while waiting for answer"), std::string::npos) << out;
-  EXPECT_EQ(out.find("did not answer in time"), std::string::npos) << out;
-  EXPECT_NE(out.find("debug files in"), std::string::npos) << out;
+  struct Case
+  {
+    const char * moment;
+    const char * printed_before;  // the signal comes once this is printed
+  };
+  const Case cases[] = {
+    {"while the client waits for its first answer", "waiting for the node's first frame"},
+    {"between two calls or in the next one", "--- answer 2 of 1000"},
+  };
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    for (const Case & c : cases) {
+      SCOPED_TRACE(std::string(c.moment) + ", signal " + std::to_string(signal_number));
+      TemporaryPrefix output;
+      DemoProcess process(
+        {ShippedSceneFile("lying_paper"), "--calls", "1000", "--detect-timeout-ms", kMinutes,
+         "--output", output.path().string()},
+        {});
+      ASSERT_TRUE(process.WaitForOutput(c.printed_before, kStartUp)) << process.output();
+      process.Signal(signal_number);
+      EXPECT_EQ(process.WaitForExit(kStartUp), 130) << process.output();
+      const std::string & out = process.output();
+      ExpectOneInterruption(out, "interrupted while waiting for answer ");
+      EXPECT_NE(out.find(" of 1000\n"), std::string::npos) << out;
+      EXPECT_NE(out.find("debug files in"), std::string::npos) << out;
+    }
+  }
 }
 
 }  // namespace

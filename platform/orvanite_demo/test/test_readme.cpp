@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -131,9 +132,19 @@ std::string SceneFile(const std::string & name)
          ".yaml";
 }
 
+// A line that the middleware, not the demo, wrote into the demo's output. On a ROS 2 machine
+// Cyclone DDS logs in its own shape: "<seconds>.<microseconds> [<domain>] <thread name of at most
+// 10 characters>: <message>", e.g. `1733990400.123456 [0] orvanite_d: selected interface "lo" is
+// not multicast-capable: disabling multicast`. The demo prints no line of that shape.
+bool IsMiddlewareLine(const std::string & line)
+{
+  static const std::regex shape(" *[0-9]+\\.[0-9]{6} \\[[0-9]+\\] [^:]{1,10}: .*");
+  return std::regex_match(line, shape);
+}
+
 // The demo's output lines as a user sees them from ./scripts/demo.sh with `args`: the logger's
 // environment as demo.sh leaves it, the run's folders shown as the default --output and the
-// install prefix as "...".
+// install prefix as "...", without the middleware's lines (the comparison is about the demo's).
 Lines DemoOutput(std::vector<std::string> args)
 {
   TemporaryPrefix output;
@@ -142,7 +153,36 @@ Lines DemoOutput(std::vector<std::string> args)
   EXPECT_EQ(process.WaitForExit(kRun), 0) << process.output();
   std::string text = Replaced(process.output(), output.path().string(), kDefaultOutput);
   const std::string share = ament_index_cpp::get_package_share_directory("orvanite_scene_sim");
-  return SplitLines(Replaced(text, share, ".../share/orvanite_scene_sim"));
+  Lines lines = SplitLines(Replaced(text, share, ".../share/orvanite_scene_sim"));
+  lines.erase(std::remove_if(lines.begin(), lines.end(), IsMiddlewareLine), lines.end());
+  return lines;
+}
+
+TEST(Readme, OnlyTheMiddlewaresLogLinesAreLeftOut)
+{
+  struct Case
+  {
+    const char * line;
+    bool middleware;
+  };
+  const Case cases[] = {
+    {"1733990400.123456 [0] orvanite_d: selected interface \"lo\" is not multicast-capable: "
+     "disabling multicast",
+     true},
+    {"1733990400.000001 [42] dq.builtin: a message", true},
+    {"  12.345678 [0] tev: a message", true},
+    {"--- answer 1 of 3 (service /orvanite_arm_trash_detect/arm_trash_pose)", false},
+    {"# grasps paper: 1.5 mm from its true grasp point in the floor plane, 0.2 mm in height",
+     false},
+    {"scene .../share/orvanite_scene_sim/scenes/several_litter.yaml: 1 cameras, 3 objects", false},
+    {"1733990400.12345 [0] orvanite_d: five decimals", false},
+    {"1733990400.123456 [0] thread_name_too_long: text", false},
+    {"1733990400.123456 [x] orvanite_d: no domain number", false},
+    {"", false},
+  };
+  for (const Case & c : cases) {
+    EXPECT_EQ(IsMiddlewareLine(c.line), c.middleware) << c.line;
+  }
 }
 
 // Every README line is an output line, in order and one after the other; a README line "..."

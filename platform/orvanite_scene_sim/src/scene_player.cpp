@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "orvanite_scene_sim/camera_topics.hpp"
+#include "orvanite_scene_sim/interrupted.hpp"
 #include "orvanite_scene_sim/messages.hpp"
 #include "orvanite_scene_sim/renderer.hpp"
 
@@ -16,8 +17,10 @@ namespace
 const rclcpp::QoS kSensorQos(10);
 }  // namespace
 
+// A function try block: the executor member is made before the body, and a signal may come
+// before any of the ROS objects.
 ScenePlayer::ScenePlayer(const Scene & scene, double rate_hz)
-{
+try {
   if (!(rate_hz > 0.0)) {
     throw std::invalid_argument("the scene player's rate must be greater than 0 Hz");
   }
@@ -45,6 +48,8 @@ ScenePlayer::ScenePlayer(const Scene & scene, double rate_hz)
   executor_.add_node(node_);
   spinner_ = std::thread(
     [this, stopped = stop_.get_future()]() { executor_.spin_until_future_complete(stopped); });
+} catch (const std::exception &) {
+  RethrowUnlessInterrupted("interrupted while starting the scene player");
 }
 
 ScenePlayer::~ScenePlayer()

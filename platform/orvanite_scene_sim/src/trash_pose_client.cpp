@@ -14,19 +14,24 @@ TrashPoseClient::TrashPoseClient(const std::string & service_name)
 {
 }
 
-void TrashPoseClient::ThrowIfInterrupted() const
+TrashPoseClient::ArmTrashPose::Response TrashPoseClient::Call(
+  const ArmTrashPose::Request & request, std::chrono::milliseconds timeout)
 {
-  if (!rclcpp::ok(node_->get_node_base_interface()->get_context())) {
-    throw Interrupted("interrupted while waiting for the service " + service_name_);
+  // A wait cut short by the shutdown, as much as an executor or a graph wait refused after it.
+  try {
+    return Exchange(request, timeout);
+  } catch (const std::exception &) {
+    RethrowUnlessInterrupted(
+      "interrupted while waiting for the service " + service_name_,
+      node_->get_node_base_interface()->get_context());
   }
 }
 
-TrashPoseClient::ArmTrashPose::Response TrashPoseClient::Call(
+TrashPoseClient::ArmTrashPose::Response TrashPoseClient::Exchange(
   const ArmTrashPose::Request & request, std::chrono::milliseconds timeout)
 {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   if (!client_->wait_for_service(timeout)) {
-    ThrowIfInterrupted();
     throw std::runtime_error("the service " + service_name_ + " did not appear");
   }
   auto pending = client_->async_send_request(std::make_shared<ArmTrashPose::Request>(request));
@@ -40,9 +45,6 @@ TrashPoseClient::ArmTrashPose::Response TrashPoseClient::Call(
   const rclcpp::FutureReturnCode result = executor.spin_until_future_complete(pending.future, left);
   if (result != rclcpp::FutureReturnCode::SUCCESS) {
     client_->remove_pending_request(pending);
-    if (result == rclcpp::FutureReturnCode::INTERRUPTED) {
-      ThrowIfInterrupted();
-    }
     throw std::runtime_error("the service " + service_name_ + " did not answer in time");
   }
   return *pending.get();

@@ -16,7 +16,7 @@ ClientBase::ClientBase(
 , graph_(node_base.get_graph())
 , context_(node_base.get_context())
 {
-  node_base.require_valid_context("client of service '" + service_name_ + "'");
+  node_base.require_valid_context("could not create client");
 }
 
 const char * ClientBase::get_service_name() const { return service_name_.c_str(); }
@@ -62,6 +62,15 @@ size_t ClientBase::ready_count() const
 
 bool ClientBase::wait_for_service_nanoseconds(std::chrono::nanoseconds timeout)
 {
+  // As Humble: a look at the service first (false once the context has shut down), then the
+  // wait on the graph listener, which cannot start after the shutdown.
+  if (context_->is_valid() && service_is_ready()) {
+    return true;
+  }
+  if (timeout == std::chrono::nanoseconds::zero()) {
+    return false;
+  }
+  graph_->start_listener();
   bool ready = false;
   detail::wait_for_condition(
     [this, &ready] {

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "rclcpp/detail/context_check.hpp"
 #include "rclcpp/detail/notifier.hpp"
 
 namespace rclcpp
@@ -33,6 +34,9 @@ Executor::SpinGuard::~SpinGuard() { flag_.store(false); }
 Executor::Executor(const rclcpp::ExecutorOptions & options)
 : spinning(false), context_(options.context)
 {
+  // Humble makes its interrupt and shutdown guard conditions first, then its wait set ("Failed
+  // to create wait set in Executor constructor" when the context shuts down in between).
+  detail::throw_unless_valid(*context_, "failed to create guard condition");
 }
 
 Executor::~Executor()

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 
 #include "rclcpp/client_base.hpp"
+#include "rclcpp/detail/context_check.hpp"
 #include "rclcpp/detail/qos_matching.hpp"
 #include "rclcpp/logging.hpp"
 #include "rclcpp/publisher_base.hpp"
@@ -279,6 +281,19 @@ bool Graph::is_open() const
 {
   std::lock_guard<std::mutex> lock(mutex_);
   return open_;
+}
+
+void Graph::start_listener()
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (open_) {
+    listener_started_ = true;
+    return;
+  }
+  if (listener_started_) {
+    throw std::runtime_error("GraphListener already shutdown");
+  }
+  throw_invalid_context("failed to initialize wait set");
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "rclcpp/client_base.hpp"
+#include "rclcpp/detail/context_check.hpp"
 #include "rclcpp/detail/graph.hpp"
 #include "rclcpp/detail/notifier.hpp"
 #include "rclcpp/exceptions.hpp"
@@ -52,7 +53,7 @@ NodeBaseInterface::NodeBaseInterface(
   if (!context_) {
     throw std::invalid_argument("node '" + name_ + "' needs a context");
   }
-  require_valid_context("node '" + fully_qualified_name_ + "'");
+  detail::throw_unless_valid(*context_, "failed to create guard condition");
   graph_ = context_->get_graph();
   callback_groups_.push_back(default_callback_group_);
 }
@@ -128,12 +129,9 @@ std::string NodeBaseInterface::resolve_topic_or_service_name(
   return expand_topic_or_service_name(name, name_, namespace_, is_service);
 }
 
-void NodeBaseInterface::require_valid_context(const std::string & what) const
+void NodeBaseInterface::require_valid_context(const char * prefix) const
 {
-  if (!context_->is_valid()) {
-    throw exceptions::RCLError(
-      "cannot create " + what + ": the context is not initialized or has been shut down");
-  }
+  detail::throw_unless_node_valid(*context_, prefix);
 }
 
 CallbackGroup::SharedPtr NodeBaseInterface::group_or_default(

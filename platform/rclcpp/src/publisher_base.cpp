@@ -15,7 +15,7 @@ PublisherBase::PublisherBase(
 , qos_(qos)
 , graph_(node_base.get_graph())
 {
-  node_base.require_valid_context("publisher on topic '" + topic_name_ + "'");
+  node_base.require_valid_context("could not create publisher");
 }
 
 const char * PublisherBase::get_topic_name() const { return topic_name_.c_str(); }

@@ -17,7 +17,7 @@ ServiceBase::ServiceBase(
 , service_type_(service_type)
 , graph_(node_base.get_graph())
 {
-  node_base.require_valid_context("service '" + service_name_ + "'");
+  node_base.require_valid_context("could not create service");
 }
 
 const char * ServiceBase::get_service_name() const { return service_name_.c_str(); }

@@ -14,7 +14,7 @@ SubscriptionBase::SubscriptionBase(
 , qos_(qos)
 , graph_(node_base.get_graph())
 {
-  node_base.require_valid_context("subscription on topic '" + topic_name_ + "'");
+  node_base.require_valid_context("could not create subscription");
 }
 
 const char * SubscriptionBase::get_topic_name() const { return topic_name_.c_str(); }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "rclcpp/detail/context_check.hpp"
 #include "rclcpp/detail/notifier.hpp"
 
 namespace rclcpp
@@ -15,6 +16,7 @@ TimerBase::TimerBase(std::chrono::nanoseconds period, Context::SharedPtr context
   if (period < std::chrono::nanoseconds::zero()) {
     throw std::invalid_argument("timer period must not be negative");
   }
+  detail::throw_unless_valid(*context_, "Couldn't initialize rcl timer handle");
 }
 
 void TimerBase::cancel()

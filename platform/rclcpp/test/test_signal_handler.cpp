@@ -31,8 +31,12 @@ TEST_P(SignalHandler, SignalStopsSpinWaitsAndRates)
   auto spinning = std::async(std::launch::async, [&] { executor.spin(); });
   auto waiting = std::async(std::launch::async, [&] {
     Msg out;
-    return rclcpp::wait_for_message(
-      out, sub, node->get_node_options().context(), std::chrono::seconds(60));
+    try {
+      return rclcpp::wait_for_message(
+        out, sub, node->get_node_options().context(), std::chrono::seconds(60));
+    } catch (const rclcpp::exceptions::RCLError &) {
+      return false;  // began only after the signal: refused, as on Humble
+    }
   });
   auto looping = std::async(std::launch::async, [] {
     rclcpp::WallRate rate(500.0);
@@ -54,6 +58,9 @@ TEST_P(SignalHandler, SignalStopsSpinWaitsAndRates)
   EXPECT_FALSE(sleeping.get());
   EXPECT_FALSE(rclcpp::ok());
   EXPECT_EQ(rclcpp::contexts::get_global_default_context()->shutdown_reason(), "signal handler");
+  // What comes after the signal is refused (test_context_refusals.cpp has every entity).
+  EXPECT_THROW(rclcpp::executors::SingleThreadedExecutor(), rclcpp::exceptions::RCLError);
+  EXPECT_THROW(rclcpp::Node("after_the_signal"), rclcpp::exceptions::RCLError);
 
   EXPECT_FALSE(rclcpp::shutdown());
   EXPECT_FALSE(rclcpp::shutdown());

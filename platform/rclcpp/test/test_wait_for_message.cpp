@@ -81,31 +81,42 @@ TEST(WaitForMessage, NodeOverloadSubscribesForTheWait)
 
 TEST(WaitForMessage, ShutdownEndsTheWaitAtOnce)
 {
-  PrivateGraph graph;
-  auto sub = graph.node->create_subscription<Msg>("never", 1, [](Msg::ConstSharedPtr) {});
-  auto waiting = std::async(std::launch::async, [&] {
-    Msg out;
-    return rclcpp::wait_for_message(out, sub, graph.context, std::chrono::seconds(60));
-  });
-  graph.context->shutdown("test");
-  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-  EXPECT_FALSE(waiting.get());
+  enum Outcome
+  {
+    kTaken,
+    kWoken,
+    kRefused
+  };
+  // A wait that begins only after the shutdown is refused (test_context_refusals.cpp): the shutdown
+  // follows the waiter's start at once, so one of a few attempts meets a wait in progress.
+  bool woken = false;
+  for (int attempt = 0; attempt < 20 && !woken; ++attempt) {
+    PrivateGraph graph;
+    auto sub = graph.node->create_subscription<Msg>("never", 1, [](Msg::ConstSharedPtr) {});
+    std::promise<void> starting;
+    auto waiting = std::async(std::launch::async, [&] {
+      Msg out;
+      starting.set_value();
+      try {
+        return rclcpp::wait_for_message(out, sub, graph.context, std::chrono::seconds(60)) ? kTaken
+                                                                                           : kWoken;
+      } catch (const rclcpp::exceptions::RCLError &) {
+        return kRefused;
+      }
+    });
+    starting.get_future().wait();
+    graph.context->shutdown("test");
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const Outcome outcome = waiting.get();
+    EXPECT_NE(outcome, kTaken);
+    woken = outcome == kWoken;
+  }
+  EXPECT_TRUE(woken);
 }
 
-TEST(WaitForMessage, EntitiesOnAShutDownContextThrow)
+TEST(WaitForMessage, ASecondShutdownReportsFalse)
 {
   PrivateGraph graph;
   EXPECT_TRUE(graph.context->shutdown("test"));
   EXPECT_FALSE(graph.context->shutdown("again"));
-  try {
-    graph.node->create_subscription<Msg>("late", 1, [](Msg::ConstSharedPtr) {});
-    ADD_FAILURE() << "no exception";
-  } catch (const rclcpp::exceptions::RCLError & e) {
-    EXPECT_NE(std::string(e.what()).find("/late"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("shut down"), std::string::npos) << e.what();
-  }
-  EXPECT_THROW(graph.node->create_publisher<Msg>("late", 1), rclcpp::exceptions::RCLError);
-  EXPECT_THROW(
-    rclcpp::Node("too_late", rclcpp::NodeOptions().context(graph.context)),
-    rclcpp::exceptions::RCLError);
 }

@@ -1,6 +1,6 @@
-// The executable as a process: it serves until SIGINT and exits 0, as it does when the signal
-// comes during start-up; a bad configuration ends it with one ERROR line and status 1, written
-// to standard error when the console sink is off.
+// The executable as a process: it serves until SIGINT or SIGTERM and exits 0, as it does when
+// the signal comes during start-up; a bad configuration ends it with one ERROR line and status 1,
+// written to standard error when the console sink is off.
 #include <signal.h>
 
 #include <algorithm>
@@ -47,19 +47,21 @@ std::string PrefixPath(const CameraFixture & fixture)
 
 TEST(NodeProcess, ServesUntilSigintAndExitsZero)
 {
-  CameraFixture fixture;
-  orvanite_test::WriteNumberedCameraFile(fixture, 1, {});
-  ServiceSettings settings;
-  settings.node_names = {"cam1_trash_detect_node"};
-  fixture.overlay().WriteConfig(
-    "trash_pose_detect_config.yaml", orvanite_test::ServiceConfigYaml(settings));
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    CameraFixture fixture;
+    orvanite_test::WriteNumberedCameraFile(fixture, 1, {});
+    ServiceSettings settings;
+    settings.node_names = {"cam1_trash_detect_node"};
+    fixture.overlay().WriteConfig(
+      "trash_pose_detect_config.yaml", orvanite_test::ServiceConfigYaml(settings));
 
-  NodeProcess process(PrefixPath(fixture));
-  ASSERT_TRUE(
-    process.WaitForOutput("DetectionNode executor thread start!", std::chrono::seconds(30)))
-    << process.output();
-  process.Signal(SIGINT);
-  EXPECT_EQ(process.WaitForExit(std::chrono::seconds(20)), 0) << process.output();
+    NodeProcess process(PrefixPath(fixture));
+    ASSERT_TRUE(
+      process.WaitForOutput("DetectionNode executor thread start!", std::chrono::seconds(30)))
+      << process.output();
+    process.Signal(signal_number);
+    EXPECT_EQ(process.WaitForExit(std::chrono::seconds(20)), 0) << process.output();
+  }
 }
 
 // A signal while the camera waits for camera info that never comes is a stop, not a failure.

@@ -27,7 +27,8 @@ public:
   // /tf_static, and publishes one colour, depth and camera-info message per camera every
   // 1 / rate_hz seconds on the topics of TopicsOf, all three with one fresh stamp, from a node
   // that it spins on a thread of its own until it is destroyed. Needs rclcpp::init; throws
-  // std::invalid_argument for a rate that is not positive.
+  // std::invalid_argument for a rate that is not positive, and Interrupted when ROS has shut
+  // down (SIGINT, SIGTERM) before it started.
   ScenePlayer(const Scene & scene, double rate_hz);
   ~ScenePlayer();
 

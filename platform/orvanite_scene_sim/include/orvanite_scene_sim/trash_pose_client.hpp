@@ -10,33 +10,29 @@
 #include <orvanite_protocol/srv/arm_trash_pose.hpp>
 #include <rclcpp/rclcpp.hpp>
 
+#include "orvanite_scene_sim/interrupted.hpp"
+
 namespace orvanite_scene_sim
 {
-
-// Thrown when ROS shuts down (SIGINT, SIGTERM) while the caller waits: in TrashPoseClient::Call
-// for an answer, or for the system it calls to start.
-class Interrupted : public std::runtime_error
-{
-public:
-  using std::runtime_error::runtime_error;
-};
 
 class TrashPoseClient
 {
 public:
   using ArmTrashPose = orvanite_protocol::srv::ArmTrashPose;
 
-  // A node of its own with a client of `service_name`. Needs rclcpp::init.
+  // A node of its own with a client of `service_name`. Needs rclcpp::init; throws
+  // rclcpp::exceptions::RCLError after the shutdown.
   explicit TrashPoseClient(const std::string & service_name);
 
   // Waits for the service, sends `request` and spins the client's node until the answer comes.
   // Throws std::runtime_error naming the service when it does not appear or answer in `timeout`,
-  // Interrupted when ROS shuts down meanwhile.
+  // Interrupted when ROS has shut down before or meanwhile (whatever failed then).
   ArmTrashPose::Response Call(
     const ArmTrashPose::Request & request, std::chrono::milliseconds timeout);
 
 private:
-  void ThrowIfInterrupted() const;
+  ArmTrashPose::Response Exchange(
+    const ArmTrashPose::Request & request, std::chrono::milliseconds timeout);
 
   std::string service_name_;
   std::shared_ptr<rclcpp::Node> node_;

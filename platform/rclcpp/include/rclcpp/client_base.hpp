@@ -45,7 +45,8 @@ public:
   // True while a service of this name and type exists.
   bool service_is_ready() const;
 
-  // True once the service exists; false at the time-out (negative: none) or on shutdown.
+  // True once the service exists; false at the time-out (negative: none) or on shutdown. Called
+  // after the shutdown with a time-out other than 0, it throws (Graph::start_listener).
   template <typename RepT = int64_t, typename RatioT = std::milli>
   bool wait_for_service(
     std::chrono::duration<RepT, RatioT> timeout = std::chrono::duration<RepT, RatioT>(-1))

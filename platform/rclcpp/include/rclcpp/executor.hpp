@@ -36,6 +36,8 @@ class Executor
 public:
   RCLCPP_SMART_PTR_DEFINITIONS_NOT_COPYABLE(Executor)
 
+  // Throws rclcpp::exceptions::RCLError when the options' context is not valid (before init,
+  // after shutdown).
   explicit Executor(const rclcpp::ExecutorOptions & options = rclcpp::ExecutorOptions());
   // Releases every node and group it was given.
   virtual ~Executor();

@@ -40,7 +40,6 @@ typename rclcpp::WallTimer<CallbackT>::SharedPtr Node::create_wall_timer(
   std::chrono::duration<DurationRepT, DurationT> period, CallbackT callback,
   rclcpp::CallbackGroup::SharedPtr group)
 {
-  node_base_->require_valid_context("wall timer");
   auto timer = std::make_shared<rclcpp::WallTimer<CallbackT>>(
     std::chrono::duration_cast<std::chrono::nanoseconds>(period), std::move(callback),
     node_base_->get_context());

@@ -24,7 +24,8 @@ class TimerBase : public detail::ExecutableEntity, public std::enable_shared_fro
 public:
   RCLCPP_SMART_PTR_DEFINITIONS_NOT_COPYABLE(TimerBase)
 
-  // Throws std::invalid_argument for a negative period.
+  // Throws std::invalid_argument for a negative period and rclcpp::exceptions::RCLError when
+  // the context is not valid.
   TimerBase(std::chrono::nanoseconds period, Context::SharedPtr context);
   ~TimerBase() override = default;
   TimerBase(const TimerBase &) = delete;

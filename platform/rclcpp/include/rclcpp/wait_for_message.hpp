@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rclcpp/context.hpp"
+#include "rclcpp/detail/context_check.hpp"
 #include "rclcpp/detail/notifier.hpp"
 #include "rclcpp/node.hpp"
 #include "rclcpp/subscription.hpp"
@@ -17,14 +18,16 @@ namespace rclcpp
 
 // Waits up to `time_to_wait` (negative: forever) for a message on the subscription and takes
 // it into `out` (true). Returns false at the time-out and at once when the context shuts down.
-// The subscription's callback is not called. Throws std::runtime_error when another wait
-// already uses the subscription.
+// The subscription's callback is not called. Throws rclcpp::exceptions::RCLError when the context
+// is not valid at the start, std::runtime_error when another wait already uses the subscription.
 template <class MsgT, class Rep = int64_t, class Period = std::milli>
 bool wait_for_message(
   MsgT & out, std::shared_ptr<rclcpp::Subscription<MsgT>> subscription,
   std::shared_ptr<rclcpp::Context> context,
   std::chrono::duration<Rep, Period> time_to_wait = std::chrono::duration<Rep, Period>(-1))
 {
+  // Humble's guard condition for the shutdown wake-up comes first.
+  detail::throw_unless_valid(*context, "failed to create guard condition");
   if (subscription->exchange_in_use_by_wait_set_state(true)) {
     throw std::runtime_error("Subscription already associated with a wait set");
   }

@@ -145,22 +145,31 @@ void DetectionNode::DetectCallback(
     camera->RequestDetect();
   }
 
+  // The executor, and so the process's exit on SIGINT or SIGTERM, waits for this callback: once
+  // ROS has shut down, a camera still at work is given up as on a time-out, whatever is left of it.
+  const rclcpp::Context::SharedPtr context = node_->get_node_base_interface()->get_context();
   for (const auto & camera : camera_detection_nodes_) {
     const int cam_id = camera->cam_id_;
     const auto start = now_();
-    bool timed_out = false;
+    bool given_up = false;
     while (!camera->IsDetectDone()) {
       LOG_INFO(kDim + "is_camera_{}_detect_done_: {}" + kReset, cam_id, camera->IsDetectDone());
       LOG_INFO(kDim + "waiting detect to complete................" + kReset);
+      if (!rclcpp::ok(context)) {
+        LOG_WARN("cam_{}: trash pose detect abandoned, ROS is shutting down", cam_id);
+        camera->AbandonDetect();
+        given_up = true;
+        break;
+      }
       if (WholeMilliseconds(now_() - start) > detect_timeout_ms_) {
         LOG_ERROR("cam_{}: trash pose detect process timeout", cam_id);
         camera->AbandonDetect();
-        timed_out = true;
+        given_up = true;
         break;
       }
       pause_(kPollPeriod);
     }
-    if (timed_out) {
+    if (given_up) {
       continue;
     }
 

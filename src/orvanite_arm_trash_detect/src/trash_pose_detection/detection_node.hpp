@@ -47,7 +47,8 @@ public:
   void SetWaitClock(WaitClock now, WaitPause pause);
 
   // Asks every camera for a fresh result, waits for each in camera order up to
-  // `detect_timeout_ms_`, and answers with the first target chosen.
+  // `detect_timeout_ms_` or until ROS shuts down (the camera given up either way), and answers
+  // with the first target chosen.
   void DetectCallback(
     const std::shared_ptr<ArmTrashPose::Request> request,
     std::shared_ptr<ArmTrashPose::Response> response);

@@ -57,6 +57,13 @@ public:
   void close();
   bool is_open() const;
 
+  // Humble's graph listener, on which every wait for a graph change (wait_for_service) waits:
+  // the first such wait starts it, with a wait set of its own, and the shutdown stops it for
+  // good. Once the graph is closed, throws std::runtime_error "GraphListener already shutdown"
+  // if it had started, otherwise rclcpp::exceptions::RCLError "failed to initialize wait set:
+  // the given context is not valid, ...".
+  void start_listener();
+
 private:
   struct PublisherEntry
   {
@@ -77,6 +84,7 @@ private:
 
   mutable std::mutex mutex_;
   bool open_ = true;
+  bool listener_started_ = false;
   uint64_t publish_order_ = 0;
   uint64_t next_client_id_ = 1;
   std::map<std::string, Topic> topics_;

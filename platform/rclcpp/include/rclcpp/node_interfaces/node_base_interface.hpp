@@ -59,8 +59,9 @@ public:
   // Fully qualified name for this node; throws InvalidTopicNameError/InvalidServiceNameError.
   std::string resolve_topic_or_service_name(const std::string & name, bool is_service) const;
 
-  // Throws rclcpp::exceptions::RCLError naming `what` unless the context is valid.
-  void require_valid_context(const std::string & what) const;
+  // For an entity of this node: throws rclcpp::exceptions::RCLError "<prefix>: rcl node's
+  // context is invalid, at ..." unless the context is valid.
+  void require_valid_context(const char * prefix) const;
 
   void add_publisher(const std::shared_ptr<PublisherBase> & publisher);
   void add_subscription(
