@@ -9,6 +9,7 @@
 #include "common/logger.hpp"
 #include "common/utils.hpp"
 #include "common/yaml_config_reader.hpp"
+#include "trash_pose_estimate/eigen_block_sizes.hpp"
 
 namespace
 {
@@ -76,6 +77,7 @@ void CreateFolder(const orvanite::YamlConfigReader & reader, const std::string &
 
 GrabPoseEstimate::GrabPoseEstimate(std::string config_path)
 {
+  orvanite::FixEigenBlockSizes();
   const orvanite::YamlConfigReader reader(std::move(config_path));
 
   is_eye_on_hand_ = reader.Read<bool>(kExtrinsicMap, "is_eye_on_hand");
