@@ -2,7 +2,10 @@
 
 #include <exception>
 #include <fstream>
+#include <mutex>
 #include <utility>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include "camera_detection_node/camera_config.hpp"
 #include "common/config_ranges.hpp"
@@ -23,6 +26,14 @@ std::vector<std::string> ReadLines(const std::string & path)
   }
   return lines;
 }
+
+// OpenCV builds its table of image codecs on first use. Built once here, while the cameras are
+// constructed, the cameras that save debug images from their own threads only ever read it.
+void BuildImageCodecTable()
+{
+  static std::once_flag built;
+  std::call_once(built, [] { cv::haveImageWriter(".jpg"); });
+}
 }  // namespace
 
 CameraDetectionNode::CameraDetectionNode(
@@ -39,6 +50,9 @@ CameraDetectionNode::CameraDetectionNode(
   initializeAiConf();
   initializeClassSizeRange();
   camera_file_.reset();
+  if (is_debug_) {
+    BuildImageCodecTable();
+  }
 }
 
 const orvanite::YamlConfigReader & CameraDetectionNode::CameraFile(const std::string & config_path)
