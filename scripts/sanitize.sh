@@ -47,6 +47,9 @@ case "$kind" in
 esac
 # Readable stacks at a cost tests still bear.
 sanitize_flags+=" -fno-omit-frame-pointer -O1 -g"
+
+./scripts/install_deps.sh || { echo "0 passed, 1 failed"; exit 1; }
+
 if [ "$kind" = tsan ]; then
   mkdir -p build-tsan || exit 1
   # shellcheck disable=SC2046,SC2086  # several flags each
@@ -57,8 +60,6 @@ if [ "$kind" = tsan ]; then
     exit 1
   fi
 fi
-
-./scripts/install_deps.sh || { echo "0 passed, 1 failed"; exit 1; }
 
 script_checks_passed=0
 script_checks_failed=0
@@ -80,7 +81,8 @@ if ! colcon --log-base "log-$kind" build "${colcon_args[@]}" "${folders[@]}" \
   --parallel-workers "$workers" --event-handlers console_direct- console_cohesion+ \
   --cmake-args -DPython3_EXECUTABLE=/usr/bin/python3 -DCMAKE_BUILD_TYPE=None \
   "-DCMAKE_C_FLAGS=$sanitize_flags" "-DCMAKE_CXX_FLAGS=$sanitize_flags" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize_flags$exe_link_extra" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize_flags"; then
+  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize_flags$exe_link_extra" \
+  "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize_flags"; then
   echo "build failed"
   echo "0 passed, 1 failed"
   exit 1
