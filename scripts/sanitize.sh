@@ -4,12 +4,18 @@
 # Usage: scripts/sanitize.sh asan|tsan
 #   asan: AddressSanitizer with UndefinedBehaviorSanitizer (and LeakSanitizer)
 #   tsan: ThreadSanitizer
+# The tsan run also checks that its suppression file leaves our own races reported
+# (scripts/check_tsan_suppressions.sh), counted as one test.
 # MAKEFLAGS (default -j4) and SANITIZE_WORKERS (colcon's parallel workers, default 2) set the load.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 scripts_dir="$PWD/scripts"
 
 kind="${1:-}"
+# Checks run outside colcon, counted like tests.
+script_checks=()
+# Linked into every executable after the sanitizer's own flags.
+exe_link_extra=""
 case "$kind" in
   asan)
     sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
@@ -29,6 +35,10 @@ case "$kind" in
     sanitize_flags="-fsanitize=thread"
     # Races inside uninstrumented libraries (see the file for each reason).
     export TSAN_OPTIONS="suppressions=$scripts_dir/tsan.supp:second_deadlock_stack=1:print_suppressions=0"
+    # The file must still leave a race of ours reported where it passes through OpenCV.
+    script_checks=("./scripts/check_tsan_suppressions.sh build-tsan")
+    # OpenCV's loops on the calling thread, not on TBB's workers (see the file for why).
+    exe_link_extra=" $PWD/build-tsan/tsan_opencv_serial.o -lopencv_core"
     ;;
   *)
     echo "usage: $0 asan|tsan" >&2
@@ -40,6 +50,27 @@ sanitize_flags+=" -fno-omit-frame-pointer -O1 -g"
 
 ./scripts/install_deps.sh || { echo "0 passed, 1 failed"; exit 1; }
 
+if [ "$kind" = tsan ]; then
+  mkdir -p build-tsan || exit 1
+  # shellcheck disable=SC2046,SC2086  # several flags each
+  if ! c++ -std=c++17 -Wall -Wextra -Werror $sanitize_flags $(pkg-config --cflags opencv4) \
+    -c scripts/tsan_opencv_serial.cpp -o build-tsan/tsan_opencv_serial.o; then
+    echo "build failed"
+    echo "0 passed, 1 failed"
+    exit 1
+  fi
+fi
+
+script_checks_passed=0
+script_checks_failed=0
+for check in "${script_checks[@]}"; do
+  if $check; then
+    script_checks_passed=$((script_checks_passed + 1))
+  else
+    script_checks_failed=$((script_checks_failed + 1))
+  fi
+done
+
 export MAKEFLAGS="${MAKEFLAGS:--j4}"
 unset ROS_DISTRO
 colcon_args=(--base-paths src platform)
@@ -50,7 +81,8 @@ if ! colcon --log-base "log-$kind" build "${colcon_args[@]}" "${folders[@]}" \
   --parallel-workers "$workers" --event-handlers console_direct- console_cohesion+ \
   --cmake-args -DPython3_EXECUTABLE=/usr/bin/python3 -DCMAKE_BUILD_TYPE=None \
   "-DCMAKE_C_FLAGS=$sanitize_flags" "-DCMAKE_CXX_FLAGS=$sanitize_flags" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize_flags" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize_flags"; then
+  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize_flags$exe_link_extra" \
+  "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize_flags"; then
   echo "build failed"
   echo "0 passed, 1 failed"
   exit 1
@@ -61,4 +93,5 @@ colcon --log-base "log-$kind" test "${colcon_args[@]}" "${folders[@]}" \
   --return-code-on-test-failure
 test_status=$?
 
-exec ./scripts/test_summary.sh "build-$kind" "$test_status"
+exec ./scripts/test_summary.sh "build-$kind" "$test_status" "$script_checks_passed" \
+  "$script_checks_failed"

@@ -81,7 +81,9 @@ void ColorKeyBackend::detect(const cv::Mat & rgb_frame, std::vector<DetectedObje
       const cv::Rect box(
         stats.at<int>(region, cv::CC_STAT_LEFT), stats.at<int>(region, cv::CC_STAT_TOP),
         stats.at<int>(region, cv::CC_STAT_WIDTH), stats.at<int>(region, cv::CC_STAT_HEIGHT));
-      cv::Mat mask = cv::Mat::zeros(rgb_frame.size(), CV_8UC1);
+      // Filled with zeros by the constructor, not cv::Mat::zeros: OpenCV creates the object behind
+      // cv::Mat::zeros lazily, unordered for cameras that run the model on several threads at once.
+      cv::Mat mask(rgb_frame.size(), CV_8UC1, cv::Scalar(0));
       cv::Mat box_mask = mask(box);
       cv::compare(regions(box), region, box_mask, cv::CMP_EQ);
       objects.push_back({cv::Rect_<float>(box), key.label, key.score, mask});

@@ -41,7 +41,9 @@ cv::Mat InstanceMask(
   const cv::Rect2f & frame_box, const Letterbox & letterbox, float logit_threshold)
 {
   const cv::Size frame_size = letterbox.frameSize();
-  cv::Mat mask = cv::Mat::zeros(frame_size, CV_8UC1);
+  // Filled with zeros by the constructor, not cv::Mat::zeros: OpenCV creates the object behind
+  // cv::Mat::zeros lazily, unordered for cameras that run the model on several threads at once.
+  cv::Mat mask(frame_size, CV_8UC1, cv::Scalar(0));
 
   // Frame pixels whose centres lie in the box.
   const int u0 = std::max(0, static_cast<int>(std::ceil(frame_box.x - 0.5F)));
@@ -66,7 +68,7 @@ cv::Mat InstanceMask(
   const cv::Range rows = CellsNeeded(cell_y0, v1 * map_y.step + map_y.start, grid.height);
 
   // Only the cells under the box are combined: a small fraction of the grid for most objects.
-  cv::Mat logits = cv::Mat::zeros(rows.size(), cols.size(), CV_32F);
+  cv::Mat logits(rows.size(), cols.size(), CV_32F, cv::Scalar(0));
   for (std::size_t k = 0; k < prototypes.size(); ++k) {
     cv::scaleAdd(prototypes[k](rows, cols), coefficients[k], logits, logits);
   }

@@ -604,4 +604,50 @@ TEST(DetectService, TwoCamerasWithTrashFilterAtOnceAndGiveTheirOwnRecords)
   WaitUntilDone(*cameras[1]);
   EXPECT_EQ(cameras[1]->CollectTrashInfos(), alone[1]);
 }
+
+// Four cameras with debug files on, each seeing trash: their frames, image and cloud writing
+// included, run at once on the executor's threads, the first time each writes an image too.
+TEST(DetectService, FourDebugCamerasSaveTheirFilesAtOnce)
+{
+  CameraFixture fixture;
+  orvanite_test::UseCamera(fixture, orvanite_test::DownwardCamera());
+  const orvanite_test::FloorBox paper{cv::Rect(200, 120, 120, 90), cv::Vec3b(255, 0, 0), 0.02};
+  ServiceSettings settings;
+  std::vector<FakeRgbdDriver::Stream> streams;
+  for (int id = 1; id <= 4; ++id) {
+    const std::string topic = "/cam" + std::to_string(id);
+    orvanite_test::WriteNumberedCameraFile(
+      fixture, id,
+      {{"cam_id", std::to_string(id)},
+       {"is_debug", "true"},
+       {"rgb_topic", "\"" + topic + "/color\""},
+       {"depth_topic", "\"" + topic + "/depth\""}});
+    settings.node_names.push_back("cam" + std::to_string(id) + "_node");
+    streams.push_back({topic + "/color", topic + "/depth", {paper}});
+  }
+  settings.detect_timeout_ms = "10000";
+  RunningDetectionNode running(WriteServiceConfig(fixture, settings));
+  // Time stands still: every camera is waited for however long its frame takes.
+  VirtualWaitClock clock(running.node(), [] { return false; });
+  LogCapture capture;
+  FakeRgbdDriver driver(streams);
+  const auto & cameras = running.node().cameras();
+  ASSERT_EQ(cameras.size(), 4u);
+  for (const auto & camera : cameras) {
+    WaitUntilDone(*camera);
+    camera->CollectTrashInfos();
+  }
+  // Camera 1's paper answers; the other three finish their frames all the same.
+  const auto response = running.Call(ArmTrashPose::Request());
+  EXPECT_EQ(response.error_code, 102200000);
+  for (std::size_t i = 1; i < cameras.size(); ++i) {
+    WaitUntilDone(*cameras[i]);
+  }
+  const auto messages = capture.Messages();
+  for (int id = 1; id <= 4; ++id) {
+    const std::string saved =
+      "[INFO] cam_" + std::to_string(id) + ": initial image succeed to save";
+    EXPECT_GE(Count(messages, saved), 1) << saved;
+  }
+}
 }  // namespace

@@ -3,8 +3,11 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 #include <utility>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include "camera_detection_node/camera_config.hpp"
 #include "common/config_ranges.hpp"
@@ -36,6 +39,14 @@ void RequireReadableFile(
     camera_file.Fail(CameraKeyPath(key), path + ": cannot load the file: " + unreadable);
   }
 }
+
+// OpenCV builds its table of image codecs on first use. Built once here, while the cameras are
+// constructed, the cameras that save debug images from their own threads only ever read it.
+void BuildImageCodecTable()
+{
+  static std::once_flag built;
+  std::call_once(built, [] { cv::haveImageWriter(".jpg"); });
+}
 }  // namespace
 
 CameraDetectionNode::CameraDetectionNode(
@@ -57,6 +68,9 @@ CameraDetectionNode::CameraDetectionNode(
   initializeClassSizeRange();
   camera_file_.reset();
   class_txt_problem_.clear();
+  if (is_debug_) {
+    BuildImageCodecTable();
+  }
 }
 
 const orvanite::YamlConfigReader & CameraDetectionNode::CameraFile(const std::string & config_path)
