@@ -2,19 +2,18 @@
 // wait, which it ends), shutdown and the time-out; a future that completes on its own does not.
 // And a process that exits without rclcpp::shutdown() while a thread still waits.
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "rclcpp/rclcpp.hpp"
+#include "test_helpers.hpp"
 
 namespace
 {
@@ -121,16 +120,6 @@ TEST(ExecutorWakeUps, CompletingThenCancellingAlwaysEndsSpinUntilFutureComplete)
   }
 }
 
-// The state letter of a thread of this process in /proc ('S': sleeping in a wait).
-char ThreadState(pid_t tid)
-{
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto name_end = line.rfind(')');
-  return name_end == std::string::npos || name_end + 2 >= line.size() ? '?' : line[name_end + 2];
-}
-
 TEST(ExitWithoutShutdownDeathTest, ExitReturnsWhileAThreadStillWaits)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -141,18 +130,15 @@ TEST(ExitWithoutShutdownDeathTest, ExitReturnsWhileAThreadStillWaits)
       executor->add_node(std::make_shared<rclcpp::Node>("kept_until_exit"));
       std::atomic<pid_t> tid{0};
       std::thread([executor, &tid] {
-        tid = static_cast<pid_t>(syscall(SYS_gettid));
+        tid = test_helpers::this_thread_id();
         executor->spin();
       }).detach();
-      // Polled: nothing announces that a thread sleeps. The bound only ends a hang.
-      const auto waiting = [&] {
-        return tid != 0 && executor->is_spinning() && ThreadState(tid) == 'S';
-      };
-      const auto deadline = std::chrono::steady_clock::now() + kPatience;
-      while (!waiting() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      if (!waiting()) {
+      const bool waiting = test_helpers::poll_until(
+        [&] {
+          return tid != 0 && executor->is_spinning() && test_helpers::thread_state(tid) == 'S';
+        },
+        kPatience);
+      if (!waiting) {
         _exit(2);  // the thread never reached its wait: nothing would be tested
       }
       // A hang in exit() ends with SIGALRM instead of an exit code.

@@ -1,6 +1,7 @@
 // wait_for_message and entity creation on a context that has shut down.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -87,16 +88,17 @@ TEST(WaitForMessage, ShutdownEndsTheWaitAtOnce)
     kWoken,
     kRefused
   };
-  // A wait that begins only after the shutdown is refused (test_context_refusals.cpp): the shutdown
-  // follows the waiter's start at once, so one of a few attempts meets a wait in progress.
+  // A wait that begins only after the shutdown is refused (test_context_refusals.cpp), so the
+  // shutdown comes once the waiter sleeps in its wait. A thread asleep for another reason before
+  // its wait is met with a refusal, and the next attempt tries again.
   bool woken = false;
   for (int attempt = 0; attempt < 20 && !woken; ++attempt) {
     PrivateGraph graph;
     auto sub = graph.node->create_subscription<Msg>("never", 1, [](Msg::ConstSharedPtr) {});
-    std::promise<void> starting;
+    std::atomic<pid_t> tid{0};
     auto waiting = std::async(std::launch::async, [&] {
       Msg out;
-      starting.set_value();
+      tid = test_helpers::this_thread_id();
       try {
         return rclcpp::wait_for_message(out, sub, graph.context, std::chrono::seconds(60)) ? kTaken
                                                                                            : kWoken;
@@ -104,7 +106,9 @@ TEST(WaitForMessage, ShutdownEndsTheWaitAtOnce)
         return kRefused;
       }
     });
-    starting.get_future().wait();
+    ASSERT_TRUE(test_helpers::poll_until(
+      [&] { return tid != 0 && test_helpers::thread_state(tid) == 'S'; }, std::chrono::seconds(10)))
+      << "the waiter never slept";
     graph.context->shutdown("test");
     ASSERT_EQ(waiting.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const Outcome outcome = waiting.get();
