@@ -148,6 +148,8 @@ TEST(ContextRefusals, AGraphListenerThatRanIsShutDownForGood)
   context->init(0, nullptr);
   auto node = std::make_shared<rclcpp::Node>("waiter", rclcpp::NodeOptions().context(context));
   auto client = node->create_client<test_srvs::AddTwo>("absent");
+  // Starts the graph listener; the service never exists, so the answer is false however long
+  // the wait lasts.
   EXPECT_FALSE(client->wait_for_service(std::chrono::milliseconds(1)));
   ASSERT_TRUE(context->shutdown("test"));
   // A look without a wait needs no listener.

@@ -49,7 +49,8 @@ TEST(DetectServiceShutdown, EveryCameraIsGivenUpAndTheSpinEndsWhateverTheTimeout
   settings.detect_timeout_ms = "3600000";
   const auto node = std::make_shared<DetectionNode>(fixture.overlay().WriteConfig(
     "trash_pose_detect_config.yaml", orvanite_test::ServiceConfigYaml(settings)));
-  // The service's clock stands still: only the shutdown can end its wait.
+  // The service's clock stands still: only the shutdown can end its wait. The pause between polls
+  // stays a real one, so that the callback does not spin; nothing depends on its length.
   node->SetWaitClock(
     [] { return std::chrono::steady_clock::time_point(); },
     [](std::chrono::steady_clock::duration period) { std::this_thread::sleep_for(period); });
